@@ -1,0 +1,82 @@
+#include "cp1251.h"
+
+#include <QTest>
+
+class CodecTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyByteRoundTrips();
+    void encodes_data();
+    void encodes();
+    void refuses_data();
+    void refuses();
+};
+
+void CodecTest::everyByteRoundTrips() {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+    }
+    const QString text = cp1251::decode(all);
+    QCOMPARE(text.size(), 256);
+    const cp1251::Encoded back = cp1251::encode(text);
+    QVERIFY(back.ok());
+    QCOMPARE(back.bytes, all);
+}
+
+void CodecTest::encodes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("ascii") << "here is a simple example" << QByteArray("here is a simple example");
+    QTest::newRow("cyrillic") << QString::fromUtf8("кошка") << QByteArray("\xea\xee\xf8\xea\xe0");
+    QTest::newRow("capital yo and yo") << QString::fromUtf8("Ёё") << QByteArray("\xa8\xb8");
+    QTest::newRow("euro and no-break space")
+        << QString::fromUtf8("€\u00a0") << QByteArray("\x88\xa0");
+}
+
+void CodecTest::encodes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    const cp1251::Encoded e = cp1251::encode(text);
+    QVERIFY(e.ok());
+    QCOMPARE(QByteArray::fromStdString(e.bytes), bytes);
+    QVERIFY(cp1251::representable(text));
+    QCOMPARE(cp1251::decode(bytes.toStdString()), text);
+}
+
+void CodecTest::refuses_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("check mark") << QString::fromUtf8("a\u2713b") << 1 << 0x2713u
+                                << QString::fromUtf8("U+2713 \u201C\u2713\u201D");
+    QTest::newRow("latin with accent") << QString::fromUtf8("caf\u00e9") << 3 << 0xe9u
+                                       << QString::fromUtf8("U+00E9 \u201C\u00e9\u201D");
+    QTest::newRow("emoji after cyrillic") << QString::fromUtf8("кот\U0001F600") << 3 << 0x1F600u
+                                          << QString::fromUtf8("U+1F600 \u201C\U0001F600\u201D");
+    QTest::newRow("lone surrogate") << QString(QChar(0xd800)) << 0 << 0xd800u << QString("U+D800");
+}
+
+void CodecTest::refuses() {
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(uint, character);
+    QFETCH(QString, description);
+
+    const cp1251::Encoded e = cp1251::encode(text);
+    QVERIFY(!e.ok());
+    QVERIFY(e.bytes.empty());
+    QCOMPARE(e.badIndex, index);
+    QCOMPARE(uint(e.badChar), character);
+    QVERIFY(!cp1251::representable(text));
+    QCOMPARE(cp1251::describe(e.badChar), description);
+}
+
+QTEST_APPLESS_MAIN(CodecTest)
+#include "tst_codec.moc"
