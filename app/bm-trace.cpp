@@ -1,0 +1,7 @@
+#include "trace.h"
+
+#include <iostream>
+
+int main(int argc, char **argv) {
+    return runTrace(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

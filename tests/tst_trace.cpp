@@ -1,0 +1,8 @@
+#include <QTest>
+
+class TraceTest : public QObject {
+    Q_OBJECT
+};
+
+QTEST_APPLESS_MAIN(TraceTest)
+#include "tst_trace.moc"

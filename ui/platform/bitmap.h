@@ -1,0 +1,41 @@
+#pragma once
+
+#include "failure.h"
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// Largest picture accepted, far larger than a strip can show; anything claiming more is refused
+// before a pixel is allocated.
+inline constexpr int maxBitmapSide = 1024;
+
+// A picture read from a Windows bitmap file, drawn by TCanvas::Draw.
+class TBitmap {
+public:
+    // Reads a Windows bitmap file, as a Windows bitmap whatever the file's name or content.
+    // On failure the picture is left as it was and the failure's text is
+    // "Cannot open file NAME" (NAME as given) when the file cannot be opened or read, or
+    // "Bitmap image is not valid" when its bytes are not a bitmap within the limits.
+    [[nodiscard]] std::optional<Failure> LoadFromFile(const QString &fileName);
+
+    // With Transparent set, pixels of TransparentColor() are not drawn.
+    bool Transparent = false;
+    // The colour of the bottom-left pixel.
+    QRgb TransparentColor() const;
+
+    int Width() const { return picture.width(); }
+    int Height() const { return picture.height(); }
+    bool Empty() const { return picture.isNull(); }
+    // The pixels, in QImage::Format_RGB32.
+    const QImage &Image() const { return picture; }
+
+private:
+    QImage picture;
+};
+
+// The picture in the bytes of a Windows bitmap file, or nothing when they are not one within
+// the limits. Checks the headers before anything is allocated. Format_RGB32.
+std::optional<QImage> decodeWindowsBitmap(QByteArrayView bytes);

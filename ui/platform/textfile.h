@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading text files the way the run-time library does, with its input/output error numbers
+// and texts. Standard C++ and POSIX only.
+namespace textfile {
+
+// The classic run-time error numbers used here.
+enum IoError : int {
+    ioOk = 0,
+    ioFileNotFound = 2,
+    ioInvalidFilename = 3,
+    ioTooManyOpenFiles = 4,
+    ioAccessDenied = 5,
+    ioReadBeyondEnd = 100,
+};
+
+// "File not found", "Invalid filename", "Too many open files", "File access denied",
+// "Read beyond end of file", or "I/O error N" for any other N. No full stop.
+std::string ioErrorText(int code);
+
+// The classic error number for an errno value met while opening or reading a file.
+int ioErrorFromErrno(int err);
+
+// Longest part of a line that is kept; the rest of a longer line is skipped, not stored.
+inline constexpr std::size_t maxKeptLineBytes = 64 * 1024;
+
+// Splits bytes into lines: a line ends at a line feed, with or without a carriage return
+// before it; a carriage return anywhere else is dropped; the last line needs no line end.
+// Returns at most maxLines lines and looks no further than the end of the last one returned.
+std::vector<std::string> splitLines(std::string_view bytes, int maxLines);
+
+struct LineResult {
+    std::string line;
+    int ioError = ioOk;
+    bool ok() const { return ioError == ioOk; }
+};
+
+// Line k (from 1) of a text file: reads and discards k - 1 lines, then reads line k, and reads
+// nothing after it. A file with fewer than k lines gives an empty line and no error.
+LineResult readLine(const std::string &path, int k);
+
+} // namespace textfile
