@@ -1,0 +1,116 @@
+#include "application.h"
+#include "messageboxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Shows a box for real and closes it from a timer armed before, reading what it showed.
+template <typename Show> SeenBox showAndClose(Show show) {
+    SeenBox seen;
+    QTimer::singleShot(0, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton *b : box->buttons()) {
+            seen.buttons << b->text();
+        }
+        box->buttons().constFirst()->click();
+    });
+    show();
+    return seen;
+}
+
+} // namespace
+
+class MessageBoxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { application::setTitle(QStringLiteral("Title of the program")); }
+    void fullStop_data();
+    void fullStop();
+    void messageBox();
+    void errorBox();
+    void hookReceivesExactText();
+};
+
+void MessageBoxesTest::fullStop_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letter") << "File not found"
+                            << "File not found.";
+    QTest::newRow("digit") << "I/O error 30"
+                           << "I/O error 30.";
+    QTest::newRow("full stop already") << "Done."
+                                       << "Done.";
+    QTest::newRow("exclamation sorts before") << "Oops!"
+                                              << "Oops!";
+    QTest::newRow("closing parenthesis sorts before") << "(x)"
+                                                      << "(x)";
+    QTest::newRow("slash sorts after") << "a/"
+                                       << "a/.";
+    QTest::newRow("Cyrillic letter") << QString::fromUtf8("кошка") << QString::fromUtf8("кошка.");
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void MessageBoxesTest::fullStop() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(withFullStop(text), shown);
+}
+
+void MessageBoxesTest::messageBox() {
+    const SeenBox seen =
+        showAndClose([] { ShowMessage(QStringLiteral("Too long string!\n\rabcdefgh")); });
+    QCOMPARE(seen.caption, QStringLiteral("Title of the program"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    // The line after LF CR stands on a line of its own, with no stray character.
+    QCOMPARE(seen.text, QStringLiteral("Too long string!\nabcdefgh"));
+}
+
+void MessageBoxesTest::errorBox() {
+    const SeenBox seen =
+        showAndClose([] { handleFailure(Failure{QStringLiteral("Cannot open file arr.bmp")}); });
+    QCOMPARE(seen.caption, QStringLiteral("Title of the program"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(seen.text, QStringLiteral("Cannot open file arr.bmp."));
+}
+
+void MessageBoxesTest::hookReceivesExactText() {
+    QList<std::tuple<BoxKind, QString, QString>> boxes;
+    setMessageBoxHook([&boxes](BoxKind kind, const QString &caption, const QString &text) {
+        boxes.append({kind, caption, text});
+    });
+    ShowMessage(QStringLiteral("a\n\rb"));
+    handleFailure(Failure{QStringLiteral("File not found")});
+    setMessageBoxHook({});
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(std::get<0>(boxes[0]), BoxKind::Message);
+    QCOMPARE(std::get<2>(boxes[0]), QStringLiteral("a\n\rb"));
+    QCOMPARE(std::get<0>(boxes[1]), BoxKind::Error);
+    QCOMPARE(std::get<1>(boxes[1]), QStringLiteral("Title of the program"));
+    QCOMPARE(std::get<2>(boxes[1]), QStringLiteral("File not found."));
+}
+
+QTEST_MAIN(MessageBoxesTest)
+#include "tst_messageboxes.moc"

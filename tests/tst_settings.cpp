@@ -1,0 +1,8 @@
+#include <QTest>
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+};
+
+QTEST_MAIN(SettingsTest)
+#include "tst_settings.moc"

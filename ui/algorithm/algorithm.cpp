@@ -1,0 +1,149 @@
+#include "algorithm.h"
+
+#include "ui_algorithm.h"
+
+#include "application.h"
+#include "bitmap.h"
+#include "engine.h"
+#include "forms.h"
+#include "messageboxes.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// The arrow picture, loaded when the main window first becomes active.
+std::unique_ptr<TBitmap> arrowBitmap;
+
+} // namespace
+
+SearchState &searchState() {
+    static SearchState state;
+    return state;
+}
+
+TBitmap *ArrowBitmap() {
+    return arrowBitmap.get();
+}
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+    ui->setupUi(this);
+    Panel1 = ui->Panel1;
+    subs = ui->subs;
+    MainMenu1 = ui->MainMenu1;
+    N1 = ui->N1;
+    N2 = ui->N2;
+    N3 = ui->N3;
+    N4 = ui->N4;
+    N5 = ui->N5;
+    Panel2 = ui->Panel2;
+    step = ui->step;
+    s2f = ui->s2f;
+    exitb = ui->exitb;
+    Button3 = ui->Button3;
+    strin = ui->strin;
+    Image1 = ui->Image1;
+    Image2 = ui->Image2;
+
+    applyFormProperties(this);
+    // The menu keeps the system's menu font, not the window's.
+    MainMenu1->setFont(QGuiApplication::font());
+    // A small caption with only a close box, a fixed size, the client area below the menu.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(ui->clientArea->minimumSize() + QSize(0, MainMenu1->sizeHint().height()));
+
+    // No search can start before a pair of lines has been accepted, whatever happens to the
+    // arrow picture at the first activation.
+    SetSearchEnabled(false);
+
+    connect(step, &QPushButton::clicked, this, &TForm1::stepClick);
+    connect(s2f, &QPushButton::clicked, this, &TForm1::s2fClick);
+    connect(exitb, &QPushButton::clicked, this, &TForm1::exitbClick);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setDialogs(QDialog *settings, QDialog *about) {
+    settingsDialog = settings;
+    aboutDialog = about;
+}
+
+bool TForm1::event(QEvent *e) {
+    switch (e->type()) {
+    case QEvent::Show:
+        if (!placed) {
+            placed = true;
+            if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+                QRect frame = frameGeometry();
+                frame.moveCenter(screen->availableGeometry().center());
+                move(frame.topLeft());
+            }
+        }
+        if (!activated) {
+            QMetaObject::invokeMethod(this, &TForm1::activateOnce, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::WindowActivate:
+        activateOnce();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
+}
+
+void TForm1::activateOnce() {
+    if (activated) {
+        return;
+    }
+    activated = true;
+    FormActivate();
+}
+
+void TForm1::FormActivate() {
+    arrowBitmap = std::make_unique<TBitmap>();
+    if (const auto failure = arrowBitmap->LoadFromFile(QStringLiteral("arr.bmp"))) {
+        handleFailure(*failure);
+        return;
+    }
+    arrowBitmap->Transparent = true;
+    reset();
+}
+
+void TForm1::reset() {
+    ::reset(searchState(), *this);
+}
+
+void TForm1::exitbClick() {
+    application::halt(0);
+}
+
+void TForm1::s2fClick() {
+    fullRun(searchState(), *this);
+}
+
+void TForm1::stepClick() {
+    ::step(searchState(), *this);
+}
+
+void TForm1::N3Click() {
+    close();
+}
+
+void TForm1::N5Click() {
+    if (aboutDialog) {
+        aboutDialog->exec();
+    }
+}
+
+void TForm1::Button3Click() {
+    if (settingsDialog) {
+        settingsDialog->exec();
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "searchstate.h"
+#include "stripview.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QDialog;
+class QFrame;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class TImage;
+
+namespace Ui {
+class TForm1;
+}
+
+// The one search state of the process.
+SearchState &searchState();
+
+// The main window: the button bar, the menu and the four drawing surfaces on which the
+// search is shown.
+class TForm1 : public QMainWindow, public StripView {
+    Q_OBJECT
+
+    std::unique_ptr<Ui::TForm1> ui;
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The controls of the form resource.
+    QFrame *Panel1;
+    TImage *subs;
+    QMenuBar *MainMenu1;
+    QMenu *N1;
+    QMenu *N2;
+    QAction *N3;
+    QAction *N4;
+    QAction *N5;
+    QFrame *Panel2;
+    QPushButton *step;
+    QPushButton *s2f;
+    QPushButton *exitb;
+    QPushButton *Button3;
+    TImage *strin;
+    TImage *Image1;
+    TImage *Image2;
+
+    // The dialogs that Settings and Help > About... open; start-up sets them once they exist.
+    void setDialogs(QDialog *settings, QDialog *about);
+
+    // What the search shows, on the four surfaces.
+    void ClearArrowStrips() override;
+    void DrawArrowPair(int p, int j) override;
+    void DrawCellStrip(StripLine line, const std::string &bytes) override;
+    void ClearAllStrips() override;
+    void SetSearchEnabled(bool enabled) override;
+    void ShowReport(const std::string &text) override;
+
+public slots:
+    void reset();
+    void exitbClick();
+    void FormActivate();
+    void s2fClick();
+    void stepClick();
+    void N3Click();
+    void N5Click();
+    void Button3Click();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    // FormActivate once: at the first activation, or after the first show on window systems
+    // that never activate a window, whichever comes first.
+    void activateOnce();
+
+    bool activated = false;
+    bool placed = false;
+    QDialog *settingsDialog = nullptr;
+    QDialog *aboutDialog = nullptr;
+};

@@ -1,0 +1,79 @@
+// The search as the main window shows it: cells and arrows on the four drawing surfaces.
+// What is drawn stays until it is painted over; nothing is redrawn from the search state.
+
+#include "algorithm.h"
+
+#include "bitmap.h"
+#include "cp1251.h"
+#include "image.h"
+#include "messageboxes.h"
+
+#include <QPushButton>
+
+TBitmap *ArrowBitmap();
+
+namespace {
+
+// Cells stand on a pitch of 19 pixels; arrows 6 pixels right of their cell's left edge.
+constexpr int pitch = 19;
+
+int arrowX(int position) {
+    return pitch * (position - 1) + 7;
+}
+
+void drawArrow(TImage *strip, int position) {
+    if (const TBitmap *arrow = ArrowBitmap()) {
+        strip->Canvas().Draw(arrowX(position), 0, *arrow);
+    }
+}
+
+void blank(TImage *surface, int width, int height) {
+    TCanvas &canvas = surface->Canvas();
+    canvas.Brush.Color = clBtnFace();
+    canvas.FillRect(0, 0, width, height);
+}
+
+} // namespace
+
+void TForm1::ClearArrowStrips() {
+    Image2->Canvas().Brush.Color = clBtnFace();
+    Image1->Canvas().Brush.Color = clBtnFace();
+    Image2->Canvas().FillRect(0, 0, 1015, 15);
+    Image1->Canvas().FillRect(0, 0, 1015, 15);
+}
+
+void TForm1::DrawArrowPair(int p, int j) {
+    drawArrow(Image1, p);
+    drawArrow(Image2, j);
+}
+
+void TForm1::DrawCellStrip(StripLine line, const std::string &bytes) {
+    TCanvas &canvas = (line == StripLine::Input ? strin : subs)->Canvas();
+    // Windows-1251 has one character per byte.
+    const QString text = cp1251::decode(bytes);
+    for (int i = 0; i < text.size(); ++i) {
+        canvas.Font.Name = QStringLiteral("Courier New");
+        canvas.Font.Size = 8;
+        canvas.Font.Color = clBlack;
+        canvas.Brush.Color = clMoneyGreen;
+        canvas.Pen.Color = clRed;
+        canvas.Rectangle(pitch * i + 1, 15, pitch * i + 24, 35);
+        canvas.TextOut(pitch * i + 8, 20, text.mid(i, 1));
+    }
+}
+
+void TForm1::ClearAllStrips() {
+    blank(subs, 1015, 40);
+    blank(strin, 1015, 40);
+    blank(Image1, 1015, 15);
+    blank(Image2, 1015, 15);
+}
+
+void TForm1::SetSearchEnabled(bool enabled) {
+    s2f->setEnabled(enabled);
+    step->setEnabled(enabled);
+}
+
+void TForm1::ShowReport(const std::string &text) {
+    ShowMessage(cp1251::decode(text));
+}

@@ -1,0 +1,43 @@
+#include "application.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace application {
+
+namespace {
+
+QString &titleText() {
+    static QString text;
+    return text;
+}
+
+std::function<void(int)> &haltHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+} // namespace
+
+QString title() {
+    return titleText();
+}
+
+void setTitle(const QString &title) {
+    titleText() = title;
+}
+
+void halt(int status) {
+    if (haltHook()) {
+        haltHook()(status);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void setHaltHook(std::function<void(int)> hook) {
+    haltHook() = std::move(hook);
+}
+
+} // namespace application

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the program as a whole provides to its windows: its title and its immediate end.
+namespace application {
+
+// The application title: it captions every message box.
+QString title();
+void setTitle(const QString &title);
+
+// Ends the process at once with the given status, running no further handler.
+void halt(int status);
+
+// Tests replace the end of the process; an empty hook restores it.
+void setHaltHook(std::function<void(int)> hook);
+
+} // namespace application
