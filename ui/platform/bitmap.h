@@ -11,6 +11,9 @@
 // Largest picture accepted, far larger than a strip can show; anything claiming more is refused
 // before a pixel is allocated.
 inline constexpr int maxBitmapSide = 1024;
+// Largest file read: the pixel rows of the largest picture at 32 bits per pixel, with room for
+// headers and a colour table. A longer file is not a valid bitmap and is not read whole.
+inline constexpr qint64 maxBitmapFileBytes = qint64(4) * maxBitmapSide * maxBitmapSide + 64 * 1024;
 
 // A picture read from a Windows bitmap file, drawn by TCanvas::Draw.
 class TBitmap {

@@ -1,10 +1,198 @@
 #include "textfile.h"
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace textfile {
 
-std::string ioErrorText(int code) { return "I/O error " + std::to_string(code); }
-int ioErrorFromErrno(int) { return 0; }
-std::vector<std::string> splitLines(std::string_view, int) { return {}; }
-LineResult readLine(const std::string &, int) { return {}; }
+namespace {
+
+// Classic error numbers that have no name of their own in IoError.
+constexpr int ioNotEnoughMemory = 8;
+constexpr int ioDeviceNotReady = 21;
+constexpr int ioReadFault = 30;
+constexpr int ioGeneralFailure = 31;
+constexpr int ioSharingViolation = 32;
+
+// Closes the descriptor on every way out of readLine.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+// Opens a file for reading without blocking on a FIFO that has no writer, then makes the
+// descriptor blocking again. Returns the classic error number, or ioOk.
+int openForReading(const std::string &path, int &fd) {
+    if (path.find('\0') != std::string::npos) {
+        return ioInvalidFilename;
+    }
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return ioErrorFromErrno(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return ioErrorFromErrno(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return ioAccessDenied;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return ioErrorFromErrno(errno);
+    }
+    return ioOk;
+}
+
+// Appends the bytes of [begin, end) to line, dropping carriage returns, until line holds
+// maxKeptLineBytes.
+void keep(std::string &line, const char *begin, const char *end) {
+    for (const char *p = begin; p != end && line.size() < maxKeptLineBytes; ++p) {
+        if (*p != '\r') {
+            line.push_back(*p);
+        }
+    }
+}
+
+} // namespace
+
+std::string ioErrorText(int code) {
+    switch (code) {
+    case ioFileNotFound:
+        return "File not found";
+    case ioInvalidFilename:
+        return "Invalid filename";
+    case ioTooManyOpenFiles:
+        return "Too many open files";
+    case ioAccessDenied:
+        return "File access denied";
+    case ioReadBeyondEnd:
+        return "Read beyond end of file";
+    default:
+        return "I/O error " + std::to_string(code);
+    }
+}
+
+int ioErrorFromErrno(int err) {
+    switch (err) {
+    case 0:
+        return ioOk;
+    case ENOENT:
+        return ioFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+        return ioInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+        return ioTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return ioAccessDenied;
+    case EIO:
+        return ioReadFault;
+    case EBUSY:
+    case ETXTBSY:
+        return ioSharingViolation;
+    case ENXIO:
+    case ENODEV:
+        return ioDeviceNotReady;
+    case ENOMEM:
+        return ioNotEnoughMemory;
+    default:
+        return ioGeneralFailure;
+    }
+}
+
+std::vector<std::string> splitLines(std::string_view bytes, int maxLines) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size() && static_cast<int>(lines.size()) < maxLines) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+        }
+        std::string line;
+        line.reserve(end - start);
+        for (std::size_t i = start; i < end; ++i) {
+            if (bytes[i] != '\r') {
+                line.push_back(bytes[i]);
+            }
+        }
+        lines.push_back(std::move(line));
+        start = next;
+    }
+    return lines;
+}
+
+LineResult readLine(const std::string &path, int k) {
+    LineResult result;
+    if (k < 1) {
+        return result;
+    }
+    int fd = -1;
+    const int openError = openForReading(path, fd);
+    const FileDescriptor file(fd);
+    if (openError != ioOk) {
+        result.ioError = openError;
+        return result;
+    }
+
+    std::array<char, readBufferBytes> buffer;
+    int lineNumber = 1;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            result.line.clear();
+            result.ioError = ioErrorFromErrno(errno);
+            return result;
+        }
+        if (got == 0) {
+            // End of file: line k is what was gathered, empty when the file has fewer lines.
+            return result;
+        }
+        const char *p = buffer.data();
+        const char *const end = p + got;
+        while (p != end) {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
+            if (lineNumber == k) {
+                keep(result.line, p, lf ? lf : end);
+                if (lf) {
+                    return result;
+                }
+            }
+            if (!lf) {
+                break;
+            }
+            ++lineNumber;
+            p = lf + 1;
+        }
+    }
+}
 
 } // namespace textfile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ int ioErrorFromErrno(int err);
 // Longest part of a line that is kept; the rest of a longer line is skipped, not stored.
 inline constexpr std::size_t maxKeptLineBytes = 64 * 1024;
 
+// Size of the fixed buffer that readLine reads the file through.
+inline constexpr std::size_t readBufferBytes = 4096;
+
 // Splits bytes into lines: a line ends at a line feed, with or without a carriage return
 // before it; a carriage return anywhere else is dropped; the last line needs no line end.
 // Returns at most maxLines lines and looks no further than the end of the last one returned.
@@ -40,7 +44,8 @@ struct LineResult {
 };
 
 // Line k (from 1) of a text file: reads and discards k - 1 lines, then reads line k, and reads
-// nothing after it. A file with fewer than k lines gives an empty line and no error.
+// nothing after it. A file with fewer than k lines gives an empty line and no error; so does
+// a k below 1, without reading the file.
 LineResult readLine(const std::string &path, int k);
 
 } // namespace textfile
