@@ -1,8 +1,649 @@
+#include "trace.h"
+
 #include <QTest>
+
+#include <sstream>
+
+namespace {
+
+const char workedInput[] = "here is a simple example";
+const char workedSearch[] = "example";
+
+const QString usageLine = "usage: bm-trace [--log | --csv] [--run-after K] [--] INPUT SEARCH";
+
+struct Traced {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Traced trace(const QByteArrayList &args) {
+    std::vector<std::string> argv;
+    for (const QByteArray &a : args) {
+        argv.push_back(a.toStdString());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    Traced t;
+    t.status = runTrace(argv, out, err);
+    t.out = QByteArray::fromStdString(out.str());
+    t.err = QByteArray::fromStdString(err.str());
+    return t;
+}
+
+// The lines of UTF-8 text, without the empty one after the last line feed.
+QStringList linesOf(const QByteArray &text) {
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+// The cells of the table row whose first cell is step, cut at the columns where the header's
+// titles begin (counted in characters, so a misaligned column shows up as a wrong cell).
+QStringList tableRow(const QStringList &lines, const QString &step) {
+    qsizetype header = 0;
+    while (header < lines.size() && !lines[header].startsWith("Step  ")) {
+        ++header;
+    }
+    if (header == lines.size()) {
+        return {"no table"};
+    }
+    const QString &titles = lines[header];
+    QList<qsizetype> starts{0};
+    for (const char *title : {"Shown before", "Drawn", "Comparison", "Result"}) {
+        starts.append(titles.indexOf(QLatin1String(title)));
+    }
+    for (qsizetype i = header + 2; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        QStringList cells;
+        for (qsizetype c = 0; c < starts.size(); ++c) {
+            const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : lines[i].size();
+            cells.append(lines[i].mid(starts[c], end - starts[c]).trimmed());
+        }
+        if (cells.first() == step) {
+            return cells.mid(1);
+        }
+    }
+    return {"no row " + step};
+}
+
+// The value after "label: " in the summary.
+QString summaryValue(const QStringList &lines, const QString &label) {
+    for (const QString &line : lines) {
+        if (line.startsWith(label + ": ")) {
+            return line.mid(label.size() + 2);
+        }
+    }
+    return "no " + label;
+}
+
+// RFC 4180 records; every record must end with CR LF. Empty on a malformed text.
+QList<QStringList> parseCsv(const QByteArray &utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != QLatin1Char('"')) {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == QLatin1Char('"') && field.isEmpty()) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            record.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == '\n') {
+            record.append(field);
+            records.append(record);
+            record.clear();
+            field.clear();
+            ++i;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('"')) {
+            return {}; // bare CR, LF or quote outside quotes
+        } else {
+            field += c;
+        }
+    }
+    if (quoted || !field.isEmpty() || !record.isEmpty()) {
+        return {}; // unterminated quote or a last record without CR LF
+    }
+    return records;
+}
+
+const QStringList csvHeader{
+    "step",       "shown_before", "drawn",           "input_pos",   "search_pos",
+    "input_char", "search_char",  "equal",           "comparisons", "new_comparisons",
+    "result",     "shift_after",  "cmp_index_after", "shown_after"};
+
+} // namespace
 
 class TraceTest : public QObject {
     Q_OBJECT
+
+private slots:
+    void log_data();
+    void log();
+    void lineRulers_data();
+    void lineRulers();
+    void tableRows_data();
+    void tableRows();
+    void summary_data();
+    void summary();
+    void csvRecords_data();
+    void csvRecords();
+    void csvQuoting_data();
+    void csvQuoting();
+    void refusals_data();
+    void refusals();
+    void accepted_data();
+    void accepted();
+    void help_data();
+    void help();
 };
+
+void TraceTest::log_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList found{"ShowReport Substring was found. Congratulations!",
+                            "SetSearchEnabled 0", "ClearAllStrips"};
+    const QStringList notFound{"ShowReport Substring not found. I present my condolences.",
+                               "SetSearchEnabled 0", "ClearAllStrips"};
+
+    // clang-format off
+    QTest::newRow("worked example")
+        << QByteArrayList{"--log", workedInput, workedSearch}
+        << QStringList{
+               "step 1", "ClearArrowStrips", "DrawArrowPair 7 7",
+               "step 2", "ClearArrowStrips", "DrawArrowPair 14 7",
+               "step 3", "ClearArrowStrips", "DrawArrowPair 16 7",
+               "step 4", "DrawArrowPair 16 7", "DrawArrowPair 15 6",
+               "step 5", "DrawArrowPair 15 6", "DrawArrowPair 14 5",
+               "step 6", "DrawArrowPair 14 5", "DrawArrowPair 13 4",
+               "step 7", "DrawArrowPair 13 4", "DrawArrowPair 12 3",
+               "step 8", "DrawArrowPair 12 3",
+               "step 9", "ClearArrowStrips", "DrawArrowPair 19 7",
+               "step 10", "ClearArrowStrips", "DrawArrowPair 24 7",
+               "step 11", "DrawArrowPair 24 7", "DrawArrowPair 23 6",
+               "step 12", "DrawArrowPair 23 6", "DrawArrowPair 22 5",
+               "step 13", "DrawArrowPair 22 5", "DrawArrowPair 21 4",
+               "step 14", "DrawArrowPair 21 4", "DrawArrowPair 20 3",
+               "step 15", "DrawArrowPair 20 3", "DrawArrowPair 19 2",
+               "step 16", "DrawArrowPair 19 2", "DrawArrowPair 18 1",
+               "step 17", "DrawArrowPair 18 1", "ClearArrowStrips"} + found;
+
+    const QStringList xyzabcFirstThree{
+        "step 1", "ClearArrowStrips", "DrawArrowPair 3 3",
+        "step 2", "ClearArrowStrips", "DrawArrowPair 6 3",
+        "step 3", "DrawArrowPair 6 3", "DrawArrowPair 5 2"};
+    const QStringList xyzabcToTheEnd = xyzabcFirstThree + QStringList{
+        "step 4", "DrawArrowPair 5 2", "DrawArrowPair 4 1",
+        "step 5", "DrawArrowPair 4 1", "ClearArrowStrips"} + found;
+    // clang-format on
+
+    QTest::newRow("xyzabc, stepped to the end")
+        << QByteArrayList{"--log", "xyzabc", "abc"} << xyzabcToTheEnd;
+    QTest::newRow("xyzabc, run after 3 steps")
+        << QByteArrayList{"--log", "--run-after", "3", "xyzabc", "abc"}
+        << xyzabcFirstThree + QStringList{"run"} + found;
+    QTest::newRow("run after more steps than the search takes")
+        << QByteArrayList{"--run-after=10", "--log", "xyzabc", "abc"} << xyzabcToTheEnd;
+    QTest::newRow("run at once, m > n") << QByteArrayList{"--log", "--run-after", "0", "ab", "abc"}
+                                        << QStringList{"run"} + notFound;
+    QTest::newRow("not found by a step")
+        << QByteArrayList{"--log", "abc", "abd"}
+        << QStringList{"step 1", "ClearArrowStrips", "DrawArrowPair 3 3", "step 2",
+                       "ClearArrowStrips"} +
+               notFound;
+}
+
+void TraceTest::log() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(QStringList, expected);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QCOMPARE(t.err, QByteArray());
+    QCOMPARE(linesOf(t.out), expected);
+}
+
+void TraceTest::lineRulers_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("worked example: column 16 reads 1 over 6")
+        << QByteArrayList{workedInput, workedSearch}
+        << QStringList{"Input line (n = 24)",
+                       "         111111111122222",
+                       "123456789012345678901234",
+                       workedInput,
+                       "",
+                       "Search line (m = 7)",
+                       "1234567",
+                       workedSearch,
+                       ""};
+    QTest::newRow("Cyrillic, one column per letter") << QByteArrayList{"серая кошка спит", "кошка"}
+                                                     << QStringList{"Input line (n = 16)",
+                                                                    "         1111111",
+                                                                    "1234567890123456",
+                                                                    "серая кошка спит",
+                                                                    "",
+                                                                    "Search line (m = 5)",
+                                                                    "12345",
+                                                                    "кошка",
+                                                                    ""};
+    QTest::newRow("control characters keep their column")
+        << QByteArrayList{"a\nb\tc", "\n"}
+        << QStringList{"Input line (n = 5)",  "12345", "a\u240Ab\u2409c", "",
+                       "Search line (m = 1)", "1",     "\u240A",          ""};
+}
+
+void TraceTest::lineRulers() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(QStringList, expected);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QCOMPARE(linesOf(t.out).mid(0, expected.size()), expected);
+}
+
+void TraceTest::tableRows_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("cells"); // Shown before, Drawn, Comparison, Result
+
+    const QByteArrayList worked{workedInput, workedSearch};
+    QTest::newRow("worked 1: no s, jump past it")
+        << worked << "1"
+        << QStringList{"false", "clear, (7, 7)", "s against e",
+                       "no s left of position 7: Shift 0 → 7"};
+    QTest::newRow("worked 2: p at position 5")
+        << worked << "2"
+        << QStringList{"false", "clear, (14, 7)", "p against e", "p at position 5: Shift 7 → 9"};
+    QTest::newRow("worked 3: shows the first match")
+        << worked << "3" << QStringList{"false", "clear, (16, 7)", "e against e", "Shown set"};
+    QTest::newRow("worked 4: compares it again, moves left")
+        << worked << "4" << QStringList{"true", "(16, 7), (15, 6)", "e against e", "CmpIndex 6"};
+    QTest::newRow("worked 8: mismatch inside the alignment")
+        << worked << "8"
+        << QStringList{"true", "(12, 3)", "i against a", "no i left of position 3: Shift 9 → 12"};
+    QTest::newRow("worked 9: x at position 2")
+        << worked << "9"
+        << QStringList{"false", "clear, (19, 7)", "x against e", "x at position 2: Shift 12 → 17"};
+    QTest::newRow("worked 17: found")
+        << worked << "17"
+        << QStringList{"true", "(18, 1), then clear", "e against e at position 1",
+                       "found message, reset"};
+    QTest::newRow("run after 3 steps")
+        << QByteArrayList{"--run-after", "3", "xyzabc", "abc"} << "run"
+        << QStringList{"true", "—", "3 comparisons (1 again)", "found message, reset"};
+    QTest::newRow("run from the start, found")
+        << QByteArrayList{"--run-after", "0", workedInput, workedSearch} << "run"
+        << QStringList{"false", "—", "15 comparisons",
+                       "Shift 0 → 7 → 9 → 12 → 17, found message, reset"};
+    QTest::newRow("run from the start, not found")
+        << QByteArrayList{"--run-after", "0", "abcabc", "abd"} << "run"
+        << QStringList{"false", "—", "2 comparisons",
+                       "Shift 0 → 3 → 6, not found: SearchLine no longer fits "
+                       "(Shift + m = 9 > n = 6), reset"};
+    QTest::newRow("not found by a step")
+        << QByteArrayList{"abc", "abd"} << "2"
+        << QStringList{"false", "clear", "—",
+                       "not found: SearchLine no longer fits (Shift + m = 6 > n = 3), reset"};
+    QTest::newRow("m > n") << QByteArrayList{"ab", "abc"} << "1"
+                           << QStringList{"false", "clear", "—",
+                                          "not found: SearchLine does not fit (m = 3 > n = 2), "
+                                          "reset"};
+    QTest::newRow("a space is quoted") << QByteArrayList{"ab c", "c"} << "3"
+                                       << QStringList{"false", "clear, (3, 1)", "' ' against c",
+                                                      "no ' ' left of position 1: Shift 2 → 3"};
+    QTest::newRow("a control character is named")
+        << QByteArrayList{"a\nb", "\n"} << "2"
+        << QStringList{"false", "clear, (2, 1)", "U+000A against U+000A", "Shown set"};
+    QTest::newRow("Cyrillic, aligned by characters")
+        << QByteArrayList{"серая кошка спит", "кошка"} << "2"
+        << QStringList{"false", "clear, (10, 5)", "к against а", "к at position 4: Shift 5 → 6"};
+    QTest::newRow("Cyrillic, found")
+        << QByteArrayList{"серая кошка спит", "кошка"} << "8"
+        << QStringList{"true", "(7, 1), then clear", "к against к at position 1",
+                       "found message, reset"};
+}
+
+void TraceTest::tableRows() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(QString, step);
+    QFETCH(QStringList, cells);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QCOMPARE(t.err, QByteArray());
+    QCOMPARE(tableRow(linesOf(t.out), step), cells);
+}
+
+void TraceTest::summary_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<bool>("isFound");
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<int>("comparisons");
+    QTest::addColumn<QString>("alignments");
+    QTest::addColumn<QString>("neverExamined");
+    QTest::addColumn<int>("naive");
+
+    // Naive counts by hand, e.g. the worked example: one comparison at each of the 17 Shifts
+    // 0 to 16, one more at Shifts 1, 3 and 15 (an e matches, then x does not), and 7 at
+    // Shift 17: 17 + 3 + 7 = 27.
+    QTest::newRow("worked example")
+        << QByteArrayList{workedInput, workedSearch} << true << "17" << 15 << "0, 7, 9, 12, 17"
+        << "11 of 24" << 27;
+    QTest::newRow("worked example, run at once: same comparisons")
+        << QByteArrayList{"--run-after", "0", workedInput, workedSearch} << true
+        << "0, then one full run" << 15 << "0, 7, 9, 12, 17"
+        << "11 of 24" << 27;
+    QTest::newRow("xyzabc") << QByteArrayList{"xyzabc", "abc"} << true << "5" << 4 << "0, 3"
+                            << "2 of 6" << 6;
+    // The run compares (6, 3) again: it still counts once.
+    QTest::newRow("xyzabc, run after 3 steps")
+        << QByteArrayList{"--run-after", "3", "xyzabc", "abc"} << true << "3, then one full run"
+        << 4 << "0, 3"
+        << "2 of 6" << 6;
+    QTest::newRow("repeated letters: shifts by 1")
+        << QByteArrayList{"aaaaab", "aab"} << true << "7" << 6 << "0, 1, 2, 3"
+        << "2 of 6" << 12;
+    QTest::newRow("not found, no full match for the naive search")
+        << QByteArrayList{"abcabc", "abd"} << false << "3" << 2
+        << "0, 3; at Shift 6 SearchLine no longer fits"
+        << "4 of 6" << 8;
+    QTest::newRow("m > n: nothing compared") << QByteArrayList{"ab", "abc"} << false << "1" << 0
+                                             << "none; SearchLine is longer than InputLine"
+                                             << "2 of 2" << 0;
+    QTest::newRow("Cyrillic") << QByteArrayList{"серая кошка спит", "кошка"} << true << "8" << 7
+                              << "0, 5, 6"
+                              << "10 of 16" << 11;
+}
+
+void TraceTest::summary() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(bool, isFound);
+    QFETCH(QString, presses);
+    QFETCH(int, comparisons);
+    QFETCH(QString, alignments);
+    QFETCH(QString, neverExamined);
+    QFETCH(int, naive);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    const QStringList lines = linesOf(t.out);
+    QCOMPARE(summaryValue(lines, "Outcome"),
+             isFound ? QString("Substring was found. Congratulations!")
+                     : QString("Substring not found. I present my condolences."));
+    QCOMPARE(summaryValue(lines, "Step presses"), presses);
+    QCOMPARE(summaryValue(lines, "Comparisons"),
+             QString::number(comparisons) + " (a pair of positions compared again counts once)");
+    QCOMPARE(summaryValue(lines, "Alignments tried (Shift)"), alignments);
+    QCOMPARE(summaryValue(lines, "Input cells never examined"), neverExamined);
+    QCOMPARE(summaryValue(lines, "Naive left-to-right search"),
+             QString::number(naive) + " comparisons");
+}
+
+void TraceTest::csvRecords_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("lastRow");
+
+    QTest::newRow("worked example: a row per press")
+        << QByteArrayList{"--csv", workedInput, workedSearch} << 17
+        << QStringList{"17", "true", "(18, 1), then clear",  "18", "1", "e",    "e", "true",
+                       "1",  "1",    "found message, reset", "0",  "0", "false"};
+    QTest::newRow("a run adds one row")
+        << QByteArrayList{"--csv", "--run-after", "3", "xyzabc", "abc"} << 4
+        << QStringList{"run", "true", "",     "", "", "", "", "", "3", "2", "found message, reset",
+                       "0",   "0",    "false"};
+    QTest::newRow("not found: nothing compared by the last step")
+        << QByteArrayList{"--csv", "abc", "abd"} << 2
+        << QStringList{"2",
+                       "false",
+                       "clear",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "0",
+                       "0",
+                       "not found: SearchLine no longer fits (Shift + m = 6 > n = 3), reset",
+                       "0",
+                       "0",
+                       "false"};
+}
+
+void TraceTest::csvRecords() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(int, rows);
+    QFETCH(QStringList, lastRow);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    const QList<QStringList> records = parseCsv(t.out);
+    QVERIFY2(!records.isEmpty(), t.out.constData());
+    QCOMPARE(records.first(), csvHeader);
+    QCOMPARE(records.size(), rows + 1);
+    for (const QStringList &r : records) {
+        QCOMPARE(r.size(), csvHeader.size());
+    }
+    QCOMPARE(records.last(), lastRow);
+}
+
+void TraceTest::csvQuoting_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<QStringList>("row2");
+    QTest::addColumn<QByteArray>("raw");
+
+    QTest::newRow("comma") << QByteArrayList{"--csv", "a,b", ","}
+                           << QStringList{"2", "false",     "clear, (2, 1)",
+                                          "2", "1",         ",",
+                                          ",", "true",      "1",
+                                          "1", "Shown set", "1",
+                                          "1", "true"}
+                           << QByteArray("\r\n2,false,\"clear, (2, 1)\",2,1,\",\",\",\",true,1,1,"
+                                         "Shown set,1,1,true\r\n");
+    QTest::newRow("quote") << QByteArrayList{"--csv", "a\"b", "\""}
+                           << QStringList{"2",  "false",     "clear, (2, 1)",
+                                          "2",  "1",         "\"",
+                                          "\"", "true",      "1",
+                                          "1",  "Shown set", "1",
+                                          "1",  "true"}
+                           << QByteArray(",2,1,\"\"\"\",\"\"\"\",true,");
+    QTest::newRow("line feed") << QByteArrayList{"--csv", "a\nb", "\n"}
+                               << QStringList{"2",  "false",     "clear, (2, 1)",
+                                              "2",  "1",         "\n",
+                                              "\n", "true",      "1",
+                                              "1",  "Shown set", "1",
+                                              "1",  "true"}
+                               << QByteArray(",2,1,\"\n\",\"\n\",true,");
+    QTest::newRow("carriage return")
+        << QByteArrayList{"--csv", "a\rb", "\r"}
+        << QStringList{"2", "false", "clear, (2, 1)", "2", "1", "\r",  "\r", "true",
+                       "1", "1",     "Shown set",     "1", "1", "true"}
+        << QByteArray(",2,1,\"\r\",\"\r\",true,");
+    QTest::newRow("Cyrillic in UTF-8") << QByteArrayList{"--csv", "серая кошка спит", "кошка"}
+                                       << QStringList{"2",
+                                                      "false",
+                                                      "clear, (10, 5)",
+                                                      "10",
+                                                      "5",
+                                                      "к",
+                                                      "а",
+                                                      "false",
+                                                      "1",
+                                                      "1",
+                                                      "к at position 4: Shift 5 → 6",
+                                                      "6",
+                                                      "5",
+                                                      "false"}
+                                       << QByteArray(",10,5,к,а,false,");
+}
+
+void TraceTest::csvQuoting() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(QStringList, row2);
+    QFETCH(QByteArray, raw);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QVERIFY2(t.out.contains(raw), t.out.constData());
+    const QList<QStringList> records = parseCsv(t.out);
+    QVERIFY2(records.size() > 2, t.out.constData());
+    QCOMPARE(records[2], row2);
+}
+
+void TraceTest::refusals_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("isUsageError");
+
+    const QByteArray x56(56, 'x');
+    QByteArray ya56;
+    for (int i = 0; i < 56; ++i) {
+        ya56 += "я";
+    }
+
+    QTest::newRow("INPUT: no Windows-1251 byte")
+        << QByteArrayList{"ab✓", "a"}
+        << QByteArray("INPUT: character 3, U+2713 “✓”, has no Windows-1251 byte") << false;
+    QTest::newRow("SEARCH: counted in characters, beyond the BMP")
+        << QByteArrayList{"кошка", "кот😀"}
+        << QByteArray("SEARCH: character 4, U+1F600 “😀”, has no Windows-1251 byte") << false;
+    QTest::newRow("stray byte") << QByteArrayList{"ab\xff", "a"}
+                                << QByteArray("INPUT: invalid UTF-8 at byte 3") << false;
+    QTest::newRow("overlong form") << QByteArrayList{"a", "\xc0\xaf"}
+                                   << QByteArray("SEARCH: invalid UTF-8 at byte 1") << false;
+    QTest::newRow("encoded surrogate") << QByteArrayList{"a\xed\xa0\x80", "a"}
+                                       << QByteArray("INPUT: invalid UTF-8 at byte 2") << false;
+    QTest::newRow("cut-off sequence")
+        << QByteArrayList{"к\xd0", "a"} << QByteArray("INPUT: invalid UTF-8 at byte 3") << false;
+    QTest::newRow("INPUT checked before SEARCH")
+        << QByteArrayList{"\xff", "✓"} << QByteArray("INPUT: invalid UTF-8 at byte 1") << false;
+    QTest::newRow("empty INPUT") << QByteArrayList{"", "a"} << QByteArray("Empty substring!")
+                                 << false;
+    QTest::newRow("empty SEARCH") << QByteArrayList{"abc", ""} << QByteArray("Empty substring!")
+                                  << false;
+    QTest::newRow("both empty, before any length test")
+        << QByteArrayList{"", "abcdefgh"} << QByteArray("Empty substring!") << false;
+    QTest::newRow("INPUT of 56") << QByteArrayList{x56, "a"} << "Too long substring!\n\r" + x56
+                                 << false;
+    QTest::newRow("INPUT of 56 Cyrillic, back in UTF-8")
+        << QByteArrayList{ya56, "я"} << "Too long substring!\n\r" + ya56 << false;
+    QTest::newRow("INPUT of 56 and SEARCH of 8: only INPUT's message")
+        << QByteArrayList{x56, "abcdefgh"} << "Too long substring!\n\r" + x56 << false;
+    QTest::newRow("SEARCH of 8") << QByteArrayList{"abc", "abcdefgh"}
+                                 << QByteArray("Too long string!\n\rabcdefgh") << false;
+
+    QTest::newRow("unknown option")
+        << QByteArrayList{"--bogus", "a", "b"} << QByteArray("unknown option '--bogus'") << true;
+    QTest::newRow("unknown short option")
+        << QByteArrayList{"a", "-x", "b"} << QByteArray("unknown option '-x'") << true;
+    QTest::newRow("--log with --csv")
+        << QByteArrayList{"--log", "--csv", "a", "b"}
+        << QByteArray("--log and --csv cannot be used together") << true;
+    QTest::newRow("no arguments") << QByteArrayList{} << QByteArray("missing INPUT and SEARCH")
+                                  << true;
+    QTest::newRow("missing SEARCH")
+        << QByteArrayList{"--log", "abc"} << QByteArray("missing SEARCH") << true;
+    QTest::newRow("extra argument")
+        << QByteArrayList{"a", "b", "c"} << QByteArray("unexpected argument 'c'") << true;
+    QTest::newRow("K missing") << QByteArrayList{"a", "b", "--run-after"}
+                               << QByteArray("--run-after needs a number K") << true;
+    QTest::newRow("K not a number")
+        << QByteArrayList{"--run-after", "x", "a", "b"}
+        << QByteArray("--run-after: 'x' is not a non-negative integer") << true;
+    QTest::newRow("K negative") << QByteArrayList{"--run-after", "-1", "a", "b"}
+                                << QByteArray("--run-after: '-1' is not a non-negative integer")
+                                << true;
+    QTest::newRow("K with a tail")
+        << QByteArrayList{"--run-after=3x", "a", "b"}
+        << QByteArray("--run-after: '3x' is not a non-negative integer") << true;
+    QTest::newRow("K with a sign")
+        << QByteArrayList{"--run-after=+3", "a", "b"}
+        << QByteArray("--run-after: '+3' is not a non-negative integer") << true;
+    QTest::newRow("K empty") << QByteArrayList{"--run-after=", "a", "b"}
+                             << QByteArray("--run-after: '' is not a non-negative integer") << true;
+    QTest::newRow("K twice") << QByteArrayList{"--run-after", "1", "--run-after=2", "a", "b"}
+                             << QByteArray("--run-after given more than once") << true;
+}
+
+void TraceTest::refusals() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(QByteArray, message);
+    QFETCH(bool, isUsageError);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 2);
+    QCOMPARE(t.out, QByteArray());
+    QByteArray expected = "bm-trace: " + message + "\n";
+    if (isUsageError) {
+        expected += usageLine.toUtf8() + "\nTry 'bm-trace --help' for more.\n";
+    }
+    QCOMPARE(t.err, expected);
+}
+
+void TraceTest::accepted_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<bool>("isFound");
+
+    QTest::newRow("longest lines: 55 and 7")
+        << QByteArrayList{QByteArray(48, 'x') + "abcdefg", "abcdefg"} << true;
+    QTest::newRow("lines after -- may begin with a dash")
+        << QByteArrayList{"--", "a-b", "-b"} << true;
+    QTest::newRow("a lone dash is a line") << QByteArrayList{"-", "-"} << true;
+    QTest::newRow("huge K: steps to the end")
+        << QByteArrayList{"--run-after", "99999999999999999999", "xyzabc", "abd"} << false;
+    QTest::newRow("case matters") << QByteArrayList{"Example", "example"} << false;
+    QTest::newRow("Cyrillic case matters") << QByteArrayList{"Кошка", "кошка"} << false;
+}
+
+void TraceTest::accepted() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(bool, isFound);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QCOMPARE(t.err, QByteArray());
+    QCOMPARE(summaryValue(linesOf(t.out), "Outcome"),
+             isFound ? QString("Substring was found. Congratulations!")
+                     : QString("Substring not found. I present my condolences."));
+}
+
+void TraceTest::help_data() {
+    QTest::addColumn<QByteArrayList>("args");
+
+    QTest::newRow("--help") << QByteArrayList{"--help"};
+    QTest::newRow("-h") << QByteArrayList{"-h"};
+    QTest::newRow("with lines") << QByteArrayList{"abc", "b", "--help"};
+    QTest::newRow("wins over a usage error") << QByteArrayList{"--bogus", "-h"};
+}
+
+void TraceTest::help() {
+    QFETCH(QByteArrayList, args);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QCOMPARE(t.err, QByteArray());
+    const QStringList lines = linesOf(t.out);
+    QCOMPARE(lines.value(0), usageLine);
+    for (const char *option : {"--log", "--csv", "--run-after K", "--help"}) {
+        QVERIFY2(t.out.contains(option), option);
+    }
+    QVERIFY(t.out.contains("counts once"));
+}
 
 QTEST_APPLESS_MAIN(TraceTest)
 #include "tst_trace.moc"

@@ -1,0 +1,282 @@
+#include "tracedescribe.h"
+
+#include "cp1251.h"
+#include "messages.h"
+
+#include <QString>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+constexpr char arrow[] = " \u2192 ";
+
+std::string num(int value) {
+    return std::to_string(value);
+}
+
+int lengthOf(const std::string &line) {
+    return static_cast<int>(line.size());
+}
+
+// The character at position pos (from 1) of a line, for a sentence.
+std::string charAt(const std::string &line, int pos) {
+    if (pos < 1 || pos > lengthOf(line)) {
+        return "?";
+    }
+    return visibleChar(line[static_cast<std::size_t>(pos - 1)]);
+}
+
+std::string pair(int p, int j) {
+    return "(" + num(p) + ", " + num(j) + ")";
+}
+
+// The arrows a press drew and cleared before its report, in order.
+std::string drawnWords(const Press &press) {
+    std::string words;
+    for (const ViewCall &call : press.calls) {
+        if (call.kind == ViewCall::Kind::ShowReport) {
+            break;
+        }
+        if (call.kind == ViewCall::Kind::ClearArrowStrips) {
+            words += words.empty() ? "clear" : ", then clear";
+        } else if (call.kind == ViewCall::Kind::DrawArrowPair) {
+            words += (words.empty() ? "" : ", ") + pair(call.p, call.j);
+        }
+    }
+    return words;
+}
+
+bool resetAfterReport(const Press &press) {
+    bool reported = false;
+    for (const ViewCall &call : press.calls) {
+        if (call.kind == ViewCall::Kind::ShowReport) {
+            reported = true;
+        } else if (reported && call.kind == ViewCall::Kind::ClearAllStrips) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The Shift at which the press found that SearchLine no longer fits.
+int finalShift(const Press &press) {
+    return press.shifts.empty() ? press.before.shift : press.shifts.back().newShift;
+}
+
+std::string outcomeWords(const TraceRun &run, const Press &press) {
+    const std::string &message = *press.report();
+    std::string words;
+    if (message == foundMessage) {
+        words = "found message";
+    } else if (message == notFoundMessage) {
+        const int shift = finalShift(press);
+        const int m = lengthOf(run.search);
+        const int n = lengthOf(run.input);
+        words = shift == 0
+                    ? "not found: SearchLine does not fit (m = " + num(m) + " > n = " + num(n) + ")"
+                    : "not found: SearchLine no longer fits (Shift + m = " + num(shift + m) +
+                          " > n = " + num(n) + ")";
+    } else {
+        words = "report \"" + toUtf8(message) + "\"";
+    }
+    return resetAfterReport(press) ? words + ", reset" : words;
+}
+
+std::string shiftWords(const TraceRun &run, const Comparison &mismatch, const ShiftMove &move) {
+    const std::string c = charAt(run.input, mismatch.inputPos);
+    const std::string why = move.k > 0 ? c + " at position " + num(move.k)
+                                       : "no " + c + " left of position " + num(mismatch.searchPos);
+    return why + ": Shift " + num(move.oldShift) + arrow + num(move.newShift);
+}
+
+std::string stepResult(const TraceRun &run, const Press &press) {
+    if (press.report()) {
+        return outcomeWords(run, press);
+    }
+    if (!press.shifts.empty() && !press.comparisons.empty()) {
+        return shiftWords(run, press.comparisons.front(), press.shifts.front());
+    }
+    if (!press.before.shown && press.after.shown) {
+        return "Shown set";
+    }
+    if (press.after.cmpIndex != press.before.cmpIndex) {
+        return "CmpIndex " + num(press.after.cmpIndex);
+    }
+    return "";
+}
+
+std::string runResult(const TraceRun &run, const Press &press) {
+    std::string words;
+    if (!press.shifts.empty()) {
+        words = "Shift " + num(press.shifts.front().oldShift);
+        for (const ShiftMove &move : press.shifts) {
+            words += arrow + num(move.newShift);
+        }
+    }
+    if (press.report()) {
+        words += (words.empty() ? "" : ", ") + outcomeWords(run, press);
+    }
+    return words;
+}
+
+std::string stepComparison(const TraceRun &run, const Press &press) {
+    if (press.comparisons.empty()) {
+        return "";
+    }
+    const Comparison &c = press.comparisons.front();
+    std::string words =
+        charAt(run.input, c.inputPos) + " against " + charAt(run.search, c.searchPos);
+    const std::string *report = press.report();
+    if (report && *report == foundMessage) {
+        words += " at position " + num(c.searchPos);
+    }
+    return words;
+}
+
+std::string runComparison(const Press &press, int repeated) {
+    const int count = static_cast<int>(press.comparisons.size());
+    std::string words = num(count) + (count == 1 ? " comparison" : " comparisons");
+    if (repeated > 0) {
+        words += " (" + num(repeated) + " again)";
+    }
+    return words;
+}
+
+} // namespace
+
+std::string toUtf8(const std::string &bytes) {
+    return cp1251::decode(bytes).toStdString();
+}
+
+int displayWidth(const std::string &utf8) {
+    int width = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++width;
+        }
+    }
+    return width;
+}
+
+std::string visibleLine(const std::string &bytes) {
+    QString shown;
+    for (const QChar c : cp1251::decode(bytes)) {
+        if (c.unicode() < 0x20) {
+            shown += QChar(0x2400 + c.unicode());
+        } else if (c.unicode() == 0x7F) {
+            shown += QChar(0x2421);
+        } else if (c == QLatin1Char(' ') || c.isPrint()) {
+            shown += c;
+        } else {
+            shown += QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return shown.toStdString();
+}
+
+std::vector<std::string> ruler(int n) {
+    int places = 1;
+    for (int limit = 10; limit <= n; limit *= 10) {
+        ++places;
+    }
+    std::vector<std::string> rows;
+    for (int place = places - 1; place >= 0; --place) {
+        int unit = 1;
+        for (int i = 0; i < place; ++i) {
+            unit *= 10;
+        }
+        std::string row;
+        for (int p = 1; p <= n; ++p) {
+            row += p >= unit ? static_cast<char>('0' + p / unit % 10) : ' ';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string visibleChar(char byte) {
+    const QString c = cp1251::decode(std::string_view(&byte, 1));
+    if (c == QLatin1String(" ")) {
+        return "' '";
+    }
+    if (c.size() != 1 || !c[0].isPrint()) {
+        return cp1251::describe(c.isEmpty() ? 0 : c[0].unicode()).toStdString();
+    }
+    return c.toStdString();
+}
+
+std::vector<PressWords> describePresses(const TraceRun &run) {
+    std::vector<PressWords> rows;
+    std::set<std::pair<int, int>> compared;
+    for (const Press &press : run.presses) {
+        PressWords row;
+        row.step = press.isRun ? "run" : num(press.number);
+        row.shownBefore = press.before.shown ? "true" : "false";
+        row.drawn = drawnWords(press);
+        int repeated = 0;
+        for (const Comparison &c : press.comparisons) {
+            if (compared.insert({c.inputPos, c.searchPos}).second) {
+                ++row.newComparisons;
+            } else {
+                ++repeated;
+            }
+        }
+        row.comparison = press.isRun ? runComparison(press, repeated) : stepComparison(run, press);
+        row.result = press.isRun ? runResult(run, press) : stepResult(run, press);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TraceSummary summarize(const TraceRun &run) {
+    TraceSummary summary;
+    std::set<std::pair<int, int>> pairs;
+    std::set<int> inputPositions;
+    for (const Press &press : run.presses) {
+        if (press.isRun) {
+            summary.fullRun = true;
+        } else {
+            ++summary.stepPresses;
+        }
+        if (const std::string *report = press.report()) {
+            summary.outcome = toUtf8(*report);
+            if (*report == notFoundMessage) {
+                summary.noFitShift = finalShift(press);
+            }
+        }
+        for (const Comparison &c : press.comparisons) {
+            pairs.insert({c.inputPos, c.searchPos});
+            inputPositions.insert(c.inputPos);
+            const int shift = c.inputPos - c.searchPos;
+            if (summary.alignments.empty() || summary.alignments.back() != shift) {
+                summary.alignments.push_back(shift);
+            }
+        }
+    }
+    summary.comparisons = static_cast<int>(pairs.size());
+    summary.neverExamined = lengthOf(run.input) - static_cast<int>(inputPositions.size());
+    summary.naiveComparisons = naiveComparisons(run.input, run.search);
+    return summary;
+}
+
+int naiveComparisons(const std::string &input, const std::string &search) {
+    const std::size_t n = input.size();
+    const std::size_t m = search.size();
+    int count = 0;
+    for (std::size_t shift = 0; m <= n && shift <= n - m; ++shift) {
+        std::size_t j = 0;
+        while (j < m) {
+            ++count;
+            if (input[shift + j] != search[j]) {
+                break;
+            }
+            ++j;
+        }
+        if (j == m) {
+            break;
+        }
+    }
+    return count;
+}

@@ -1,0 +1,175 @@
+#include "traceoutput.h"
+
+#include "tracedescribe.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::string logLine(const ViewCall &call) {
+    switch (call.kind) {
+    case ViewCall::Kind::ClearArrowStrips:
+        return "ClearArrowStrips";
+    case ViewCall::Kind::DrawArrowPair:
+        return "DrawArrowPair " + std::to_string(call.p) + " " + std::to_string(call.j);
+    case ViewCall::Kind::DrawCellStrip:
+        return std::string("DrawCellStrip ") +
+               (call.line == StripLine::Input ? "input " : "search ") + toUtf8(call.text);
+    case ViewCall::Kind::ClearAllStrips:
+        return "ClearAllStrips";
+    case ViewCall::Kind::SetSearchEnabled:
+        return call.enabled ? "SetSearchEnabled 1" : "SetSearchEnabled 0";
+    case ViewCall::Kind::ShowReport:
+        return "ShowReport " + toUtf8(call.text);
+    }
+    return "";
+}
+
+std::string padded(const std::string &text, int width) {
+    return text +
+           std::string(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ');
+}
+
+// Columns two spaces apart, each as wide as its widest cell; the last one is not padded.
+void writeColumns(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
+    std::vector<int> widths(rows.front().size(), 0);
+    for (const auto &row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], displayWidth(row[c]));
+        }
+    }
+    for (const auto &row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c + 1 < row.size(); ++c) {
+            line += padded(row[c], widths[c]) + "  ";
+        }
+        line += row.back();
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+void writeLine(std::ostream &out, const char *title, const char *length, const std::string &bytes) {
+    const int n = static_cast<int>(bytes.size());
+    out << title << " (" << length << " = " << n << ")\n";
+    for (const std::string &row : ruler(n)) {
+        out << row << '\n';
+    }
+    out << visibleLine(bytes) << '\n';
+}
+
+std::string joined(const std::vector<int> &values) {
+    std::string text;
+    for (const int v : values) {
+        text += (text.empty() ? "" : ", ") + std::to_string(v);
+    }
+    return text;
+}
+
+std::string orDash(const std::string &text) {
+    return text.empty() ? "\u2014" : text;
+}
+
+void writeSummary(std::ostream &out, const TraceRun &run) {
+    const TraceSummary s = summarize(run);
+    out << "Outcome: " << s.outcome << '\n';
+    out << "Step presses: " << s.stepPresses << (s.fullRun ? ", then one full run" : "") << '\n';
+    out << "Comparisons: " << s.comparisons
+        << " (a pair of positions compared again counts once)\n";
+    out << "Alignments tried (Shift): " << (s.alignments.empty() ? "none" : joined(s.alignments));
+    if (s.noFitShift) {
+        if (*s.noFitShift == 0) {
+            out << "; SearchLine is longer than InputLine";
+        } else {
+            out << "; at Shift " << *s.noFitShift << " SearchLine no longer fits";
+        }
+    }
+    out << '\n';
+    out << "Input cells never examined: " << s.neverExamined << " of " << run.input.size() << '\n';
+    out << "Naive left-to-right search: " << s.naiveComparisons << " comparisons\n";
+}
+
+} // namespace
+
+void writeLog(std::ostream &out, const TraceRun &run) {
+    for (const Press &press : run.presses) {
+        out << (press.isRun ? std::string("run") : "step " + std::to_string(press.number)) << '\n';
+        for (const ViewCall &call : press.calls) {
+            out << logLine(call) << '\n';
+        }
+    }
+}
+
+void writeTable(std::ostream &out, const TraceRun &run) {
+    writeLine(out, "Input line", "n", run.input);
+    out << '\n';
+    writeLine(out, "Search line", "m", run.search);
+    out << '\n';
+
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"Step", "Shown before", "Drawn", "Comparison", "Result"});
+    for (const PressWords &w : describePresses(run)) {
+        rows.push_back(
+            {w.step, w.shownBefore, orDash(w.drawn), orDash(w.comparison), orDash(w.result)});
+    }
+    // The rule under the header, as wide as each column.
+    std::vector<std::string> rule;
+    for (std::size_t c = 0; c < rows.front().size(); ++c) {
+        int width = 0;
+        for (const auto &row : rows) {
+            width = std::max(width, displayWidth(row[c]));
+        }
+        rule.push_back(std::string(static_cast<std::size_t>(width), '-'));
+    }
+    rows.insert(rows.begin() + 1, rule);
+    writeColumns(out, rows);
+    out << '\n';
+    writeSummary(out, run);
+}
+
+std::string csvField(const std::string &text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+void writeCsv(std::ostream &out, const TraceRun &run) {
+    const auto record = [&out](const std::vector<std::string> &fields) {
+        std::string line;
+        for (const std::string &f : fields) {
+            if (!line.empty()) {
+                line += ',';
+            }
+            line += csvField(f);
+        }
+        out << line << "\r\n";
+    };
+    record({"step", "shown_before", "drawn", "input_pos", "search_pos", "input_char", "search_char",
+            "equal", "comparisons", "new_comparisons", "result", "shift_after", "cmp_index_after",
+            "shown_after"});
+
+    const std::vector<PressWords> words = describePresses(run);
+    for (std::size_t i = 0; i < run.presses.size(); ++i) {
+        const Press &press = run.presses[i];
+        const PressWords &w = words[i];
+        std::string inputPos, searchPos, inputChar, searchChar, equal;
+        if (!press.isRun && !press.comparisons.empty()) {
+            const Comparison &c = press.comparisons.front();
+            inputPos = std::to_string(c.inputPos);
+            searchPos = std::to_string(c.searchPos);
+            inputChar = toUtf8(run.input.substr(static_cast<std::size_t>(c.inputPos - 1), 1));
+            searchChar = toUtf8(run.search.substr(static_cast<std::size_t>(c.searchPos - 1), 1));
+            equal = c.equal ? "true" : "false";
+        }
+        record({w.step, w.shownBefore, w.drawn, inputPos, searchPos, inputChar, searchChar, equal,
+                std::to_string(press.comparisons.size()), std::to_string(w.newComparisons),
+                w.result, std::to_string(press.after.shift), std::to_string(press.after.cmpIndex),
+                press.after.shown ? "true" : "false"});
+    }
+}
