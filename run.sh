@@ -5,4 +5,9 @@ set -eu
 bm_install_packages
 bm_build build -DBM_TESTS=OFF
 cd "$bm_root/data"
-exec "$bm_root/build/bin/bm-trace" "here is a simple example" example
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display to show the window on; run it under a virtual X server:" \
+         "apt-get install -y xvfb && (cd data && xvfb-run -a ../build/bin/bm-visualizer)" >&2
+    exit 1
+fi
+exec "$bm_root/build/bin/bm-visualizer"
