@@ -1,5 +1,97 @@
 #include "about.h"
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent) {}
+#include "ui_about.h"
+
+#include "colours.h"
+#include "forms.h"
+#include "shape.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm4>()) {
+    // The icon lives in the windows library's resources, which a static link would otherwise
+    // leave out.
+    Q_INIT_RESOURCE(resources);
+    ui->setupUi(this);
+    label1 = ui->Label1;
+    label2 = ui->Label2;
+    image1 = ui->Image1;
+    label3 = ui->Label3;
+    Memo1 = ui->Memo1;
+    Shape1 = ui->Shape1;
+
+    applyFormProperties(this);
+    // A small caption with only a close box, a fixed size, see-through at 200 of 255.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(minimumSize());
+    setWindowOpacity(200.0 / 255.0);
+
+    // The credit line reads as part of the box: face colour behind the text, which starts at
+    // the memo's top-left corner.
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(clBtnFace()));
+    Memo1->setPalette(palette);
+    Memo1->document()->setDocumentMargin(1);
+    Memo1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
+}
 
 TForm4::~TForm4() = default;
+
+void TForm4::FormKeyDown(QKeyEvent *key) {
+    closeOnEscape(key);
+}
+
+void TForm4::Memo1KeyDown(QKeyEvent *key) {
+    closeOnEscape(key);
+}
+
+void TForm4::closeOnEscape(QKeyEvent *key) {
+    if (key->key() != Qt::Key_Escape) {
+        key->ignore();
+        return;
+    }
+    key->accept();
+    close();
+}
+
+void TForm4::keyPressEvent(QKeyEvent *key) {
+    // Not QDialog's handling: its Escape works only without modifiers, and Enter would press a
+    // default button.
+    FormKeyDown(key);
+}
+
+bool TForm4::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Memo1->viewport() && event->type() == QEvent::Wheel) {
+        // One line, nothing to scroll; and no zooming of the text with Ctrl.
+        return true;
+    }
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        Memo1KeyDown(key);
+        if (key->isAccepted()) {
+            return true;
+        }
+        // Any other key is the memo's to handle, as any key press it receives.
+        key->accept();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm4::showEvent(QShowEvent *event) {
+    // At each opening: centred on the screen, the credit line holding the focus.
+    if (!event->spontaneous()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        Memo1->setFocus();
+    }
+    QDialog::showEvent(event);
+}
