@@ -200,6 +200,7 @@ private slots:
     void ownBoxesDoNotRefill();
     void keysNeitherAcceptNorClose_data();
     void keysNeitherAcceptNorClose();
+    void enterOnFocusedAcceptPressesIt();
     void closeBoxChangesNothing();
     void entryWithoutWindows1251Code_data();
     void entryWithoutWindows1251Code();
@@ -612,6 +613,19 @@ void SettingsTest::keysNeitherAcceptNorClose() {
     QVERIFY(!s.form1.step->isEnabled());
     QVERIFY(searchState().InputLine.empty());
     QCOMPARE(s.choices, 1);
+}
+
+void SettingsTest::enterOnFocusedAcceptPressesIt() {
+    Session s;
+    s.open();
+    s.form2.Edit1->setText(QStringLiteral("abc"));
+    s.form2.Edit2->setText(QStringLiteral("b"));
+    s.form2.Button1->setFocus();
+    QTest::keyClick(s.form2.Button1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!s.form2.isVisible());
+    QCOMPARE(searchState().InputLine, std::string("abc"));
+    QVERIFY(s.form1.step->isEnabled());
 }
 
 void SettingsTest::closeBoxChangesNothing() {

@@ -26,9 +26,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
 
     applyFormProperties(this);
     // A small caption with only a close box, a fixed size, see-through at 200 of 255.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(minimumSize());
+    setFixedCaptionWindow(this, Qt::Tool, minimumSize());
     setWindowOpacity(200.0 / 255.0);
 
     // The credit line reads as part of the box: face colour behind the text, which starts at

@@ -51,9 +51,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // The menu keeps the system's menu font, not the window's.
     MainMenu1->setFont(QGuiApplication::font());
     // A small caption with only a close box, a fixed size, the client area below the menu.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(ui->clientArea->minimumSize() + QSize(0, MainMenu1->sizeHint().height()));
+    setFixedCaptionWindow(this, Qt::Window,
+                          ui->clientArea->minimumSize() + QSize(0, MainMenu1->sizeHint().height()));
 
     // No search can start before a pair of lines has been accepted, whatever happens to the
     // arrow picture at the first activation.

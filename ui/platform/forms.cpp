@@ -46,3 +46,9 @@ void applyFormProperties(QWidget *root) {
         apply(child);
     }
 }
+
+void setFixedCaptionWindow(QWidget *window, Qt::WindowType type, const QSize &size) {
+    window->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    window->setFixedSize(size);
+}

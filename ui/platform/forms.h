@@ -1,5 +1,8 @@
 #pragma once
 
+#include <Qt>
+
+class QSize;
 class QWidget;
 
 // Applies what a form resource says through dynamic properties that Qt's own properties
@@ -8,3 +11,7 @@ class QWidget;
 //   without them inherits its parent's;
 // - faceColor: the background colour by its name ("clBtnFace", "clMoneyGreen").
 void applyFormProperties(QWidget *root);
+
+// A window of a fixed size with a caption that holds only a close box: a normal window
+// (Qt::Window) or a tool window (Qt::Tool).
+void setFixedCaptionWindow(QWidget *window, Qt::WindowType type, const QSize &size);

@@ -56,9 +56,7 @@ TForm2::TForm2(TForm1 *form1)
 
     applyFormProperties(this);
     // A tool window with a caption and a close box only, of a fixed size, at a fixed place.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(755, 293);
+    setFixedCaptionWindow(this, Qt::Tool, QSize(755, 293));
     move(231, 211);
 
     for (QLineEdit *box : {Edit1, Edit2}) {
@@ -98,6 +96,14 @@ void TForm2::keyPressEvent(QKeyEvent *event) {
     // The dialog has no Cancel button: Escape does not close it.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        return;
+    }
+    // There is no default button either, so Enter in an edit box does nothing; on the focused
+    // Accept button it presses it, as on any focused push button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        focusWidget() == Button1) {
+        event->accept();
+        Button1->click();
         return;
     }
     QDialog::keyPressEvent(event);
