@@ -12,6 +12,7 @@ in the current directory.
 
 import argparse
 import os
+import signal
 import sys
 
 from visualizer import (APP_TITLE, BAR_BOTTOM, BAR_TOP, BUTTON_SIZE, BUTTONS, CLIENT_HEIGHT,
@@ -321,6 +322,8 @@ def main():
                         help=f"one of {', '.join(SCENARIOS)}; all when none is given")
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
+    # Stopped from outside (a time-out), the X server, the program and their folders still go.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     args.program, args.data = os.path.abspath(args.program), os.path.abspath(args.data)
     unknown = [s for s in args.scenarios if s not in SCENARIOS]
     if unknown:

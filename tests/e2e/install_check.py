@@ -12,6 +12,7 @@ import filecmp
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -143,6 +144,8 @@ def main():
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
+    # Stopped from outside (a time-out), the X server, the program and their folders still go.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     tmp = tempfile.mkdtemp(prefix="bm-install-")
     try:
         # A space in the prefix, as in many home folders, makes Exec= quote the program.

@@ -108,12 +108,19 @@ class Desktop:
         self.tmp = tempfile.mkdtemp(prefix="bm-e2e-x-")
         self.log = open(os.path.join(self.tmp, "Xvfb.log"), "w+")
         read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-br", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
-            preexec_fn=_die_with_parent)
-        os.close(write_end)
+        try:
+            self.server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-br", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log,
+                stderr=self.log, preexec_fn=_die_with_parent)
+        except OSError as error:
+            os.close(read_end)
+            self.log.close()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            raise Failed(f"cannot start Xvfb: {error}")
+        finally:
+            os.close(write_end)
         number = b""
         deadline = time.monotonic() + WAIT
         while not number.endswith(b"\n"):
@@ -256,9 +263,14 @@ class Program:
         os.mkdir(runtime, 0o700)
         env = dict(self.desktop.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
         self.output = open(os.path.join(self.tmp, "output.log"), "w+")
-        self.proc = subprocess.Popen(self.command, cwd=workdir, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=self.output, stderr=subprocess.STDOUT,
-                                     preexec_fn=_die_with_parent)
+        try:
+            self.proc = subprocess.Popen(self.command, cwd=workdir, env=env,
+                                         stdin=subprocess.DEVNULL, stdout=self.output,
+                                         stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        except OSError as error:
+            self.output.close()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            raise Failed(f"cannot start {self.command[0]}: {error}")
         self.desktop.watched.append(self)
         return self
 
