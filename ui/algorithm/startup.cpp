@@ -1,25 +1,48 @@
 #include "startup.h"
 
-#include "about.h"
-#include "algorithm.h"
 #include "application.h"
-#include "settings.h"
 
-#include <QApplication>
 #include <QIcon>
 
-int runProgram(int argc, char **argv) {
-    QApplication app(argc, argv);
+namespace {
+
+// The program draws every colour and font it shows itself and never asks the desktop for one.
+// Without this, a desktop such as GNOME, XFCE or MATE (XDG_CURRENT_DESKTOP) makes Qt load that
+// desktop's platform theme plug-in (GTK) where one is installed, which costs tens of
+// milliseconds and over ten MiB at every start, and would take the colours and fonts from it.
+// A theme asked for by name in QT_QPA_PLATFORMTHEME is still loaded. Runs before the
+// application object exists.
+int &withoutDesktopTheme(int &argc) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) {
+        QGuiApplication::setDesktopSettingsAware(false);
+    }
+    return argc;
+}
+
+} // namespace
+
+Program::Application::Application(int &argc, char **argv)
+    : QApplication(withoutDesktopTheme(argc), argv) {
     application::setTitle(
         QStringLiteral("The Boyer-Moore Fast String Searching Algorithm Visualizer"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/bm-visualizer.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/bm-visualizer.png")));
+}
 
-    // The first window created is the main window; the dialogs belong to it.
-    TForm1 Form1;
-    TForm4 Form4(&Form1);
-    TForm2 Form2(&Form1);
+// The first window created is the main window; the dialogs belong to it.
+Program::Program(int &argc, char **argv) : app(argc, argv), Form1(), Form4(&Form1), Form2(&Form1) {
     Form1.setDialogs(&Form2, &Form4);
+}
 
+void Program::show() {
     Form1.show();
-    return app.exec();
+}
+
+int Program::exec() {
+    return QApplication::exec();
+}
+
+int runProgram(int argc, char **argv) {
+    Program program(argc, argv);
+    program.show();
+    return program.exec();
 }

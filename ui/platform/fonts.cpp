@@ -10,6 +10,14 @@ bool wantsMonospace(const QString &family) {
     return family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0;
 }
 
+// Whether the monospaced family, asked for as a typewriter face, resolves to a fixed-pitch face.
+// That is a property of the face the family resolves to, the same at every size, so it is
+// found out once: each look-up loads a font engine for its size.
+bool resolvesToFixedPitch(const QFont &font) {
+    static const bool fixed = QFontInfo(font).fixedPitch();
+    return fixed;
+}
+
 QFont build(const QString &family, int pixelHeight, bool bold) {
     QFont font(family);
     font.setPixelSize(pixelHeight);
@@ -17,7 +25,7 @@ QFont build(const QString &family, int pixelHeight, bool bold) {
     font.setStyleStrategy(QFont::NoAntialias);
     if (wantsMonospace(family)) {
         font.setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
-        if (!QFontInfo(font).fixedPitch()) {
+        if (!resolvesToFixedPitch(font)) {
             QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             font.setFamilies({QStringLiteral("Liberation Mono"), fixed.family()});
         }

@@ -3,6 +3,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 TImage::TImage(QWidget *parent)
     : QWidget(parent), bitmap(1, 1, QImage::Format_RGB32),
       canvas(bitmap, [this](const QRect &area) { changed(area); }) {
@@ -25,7 +28,12 @@ void TImage::fitBitmap() {
     }
     QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     grown.fill(clWhite);
-    QPainter(&grown).drawImage(0, 0, bitmap);
+    // What the bitmap held stays at its place: a plain copy of the rows, without a painter.
+    const int rows = std::min(bitmap.height(), grown.height());
+    const auto rowBytes = std::size_t(std::min(bitmap.width(), grown.width())) * sizeof(QRgb);
+    for (int y = 0; y < rows; ++y) {
+        std::memcpy(grown.scanLine(y), bitmap.constScanLine(y), rowBytes);
+    }
     bitmap.swap(grown);
     shownStale = true;
 }
@@ -43,15 +51,14 @@ void TImage::paintEvent(QPaintEvent *event) {
         return;
     }
     if (shownStale) {
-        shown = bitmap.convertToFormat(QImage::Format_ARGB32);
+        // Opaque pixels are the same premultiplied or not, and a premultiplied picture is drawn
+        // without a conversion at every paint.
+        shown = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QRgb key = bitmap.pixel(0, bitmap.height() - 1);
+        const int width = shown.width();
         for (int y = 0; y < shown.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
-            for (int x = 0; x < shown.width(); ++x) {
-                if (line[x] == key) {
-                    line[x] = 0;
-                }
-            }
+            std::replace(line, line + width, key, QRgb(0));
         }
         shownStale = false;
     }

@@ -1,0 +1,13 @@
+// The program started exactly as main starts it, ending once the main window has first been
+// painted. One run of the start-up benchmark.
+
+#include "firstpaint.h"
+#include "startup.h"
+
+int main(int argc, char **argv) {
+    const long long mainNs = firstpaint::nowNs();
+    Program program(argc, argv);
+    const firstpaint::Watcher watcher(&program.Form1, mainNs);
+    program.show();
+    return program.exec();
+}
