@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the normal build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, then a short run of each
+# fuzz target.
 set -eu
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
@@ -8,8 +9,18 @@ bm_install_packages
 bm_build build -DBM_TESTS=ON
 (cd "$bm_root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
+# Leaks inside the libraries the program uses (fontconfig's and Qt's own caches) are
+# suppressed by scripts/lsan.supp; a leak in the project's code still fails a test.
 bm_build build-asan -DBM_TESTS=ON -DCMAKE_BUILD_TYPE=Debug -DBM_SANITIZE=ON
 (cd "$bm_root/build-asan" &&
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions="$bm_root/scripts/lsan.supp":print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --parallel "$(nproc)")
+
+# The fuzz targets with libFuzzer, built with clang (only they and the libraries they link),
+# ten seconds each on a copy of their seeds; fuzz/run.sh build-fuzz SECONDS runs them longer.
+bm_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBM_FUZZ=ON -DBM_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -- bm-fuzzers
+"$bm_root/fuzz/run.sh" "$bm_root/build-fuzz" 10
 echo "All tests passed."

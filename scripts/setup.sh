@@ -8,6 +8,10 @@ bm_packages="g++ make cmake qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libg
              xvfb xdotool imagemagick x11-utils python3 desktop-file-utils
              ${BM_PACKAGES_EXTRA:-}"
 
+# Sanitizer and fuzz builds: clang with its sanitizer and libFuzzer run-times, and
+# llvm-symbolizer for readable reports.
+bm_packages="$bm_packages clang libclang-rt-14-dev llvm-14"
+
 bm_missing_packages() {
     local p missing=""
     for p in $bm_packages; do
@@ -21,7 +25,16 @@ bm_missing_packages() {
 bm_install_packages() {
     local missing
     missing=$(bm_missing_packages)
-    [ -z "$missing" ] && return 0
+    if [ -n "$missing" ]; then
+        bm_apt_install "$missing"
+    fi
+    # A cold font cache costs the first start over half a second. On a warm cache this takes a
+    # few milliseconds, so it runs every time: fonts may have come by other ways than ours.
+    fc-cache >/dev/null 2>&1 || true
+}
+
+bm_apt_install() {
+    local missing=$1
     if [ "$(id -u)" -ne 0 ]; then
         echo "Missing Debian packages. Install them with:" >&2
         echo "  sudo apt-get install -y --no-install-recommends$missing" >&2
@@ -33,16 +46,25 @@ bm_install_packages() {
     # shellcheck disable=SC2086
     apt-get install -y -qq --no-install-recommends $missing >/dev/null ||
         { echo "apt-get install failed:$missing" >&2; exit 1; }
-    # A cold font cache costs the first start over half a second.
-    fc-cache >/dev/null 2>&1 || true
 }
 
-# bm_build DIR [cmake options...]: configure (once) and build into DIR.
+# bm_build DIR [cmake options...] [-- TARGET...]: configure (once) and build into DIR; every
+# target, or only the targets after "--".
 bm_build() {
     local dir=$1
     shift
-    cmake -S "$bm_root" -B "$bm_root/$dir" "$@" >/dev/null || { echo "cmake configure failed" >&2; exit 1; }
-    cmake --build "$bm_root/$dir" --parallel "$(nproc)" || { echo "build failed" >&2; exit 1; }
+    local options=() targets=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = "--" ]; then
+            shift
+            targets=(--target "$@")
+            break
+        fi
+        options+=("$1")
+        shift
+    done
+    cmake -S "$bm_root" -B "$bm_root/$dir" "${options[@]}" >/dev/null || { echo "cmake configure failed" >&2; exit 1; }
+    cmake --build "$bm_root/$dir" --parallel "$(nproc)" "${targets[@]}" || { echo "build failed" >&2; exit 1; }
 }
 
 bm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
