@@ -3,7 +3,7 @@
 set -eu
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
-bm_build build -DBM_TESTS=OFF
+bm_build build -DBM_TESTS=OFF -DBM_BENCH=OFF
 cd "$bm_root/data"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display to show the window on; run it under a virtual X server:" \

@@ -3,10 +3,15 @@
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, then a short run of each
 # fuzz target.
 set -eu
+# Beyond what the program needs: for the end-to-end tests a private X server, a mouse and
+# keyboard to drive it, screenshots, xprop, Python 3 and the desktop entry validator; for the
+# fuzz build clang with its sanitizer and libFuzzer run-times, and llvm-symbolizer.
+BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
+                   clang libclang-rt-14-dev llvm-14"
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
 
-bm_build build -DBM_TESTS=ON
+bm_build build -DBM_TESTS=ON -DBM_BENCH=ON
 (cd "$bm_root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
 # Leaks inside the libraries the program uses (fontconfig's and Qt's own caches) are

@@ -1,16 +1,9 @@
 # Shared set-up of run.sh and test.sh: installs the Debian packages the build needs, then
 # configures and builds. Sourced, not run; the caller sets BM_PACKAGES_EXTRA for its own needs.
 
-# The end-to-end tests also need a private X server, a mouse and keyboard to drive it,
-# screenshots, xprop, Python 3 and the desktop entry validator.
+# Building and running the program.
 bm_packages="g++ make cmake qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-             fonts-liberation2 fontconfig
-             xvfb xdotool imagemagick x11-utils python3 desktop-file-utils
-             ${BM_PACKAGES_EXTRA:-}"
-
-# Sanitizer and fuzz builds: clang with its sanitizer and libFuzzer run-times, and
-# llvm-symbolizer for readable reports.
-bm_packages="$bm_packages clang libclang-rt-14-dev llvm-14"
+             fonts-liberation2 fontconfig ${BM_PACKAGES_EXTRA:-}"
 
 bm_missing_packages() {
     local p missing=""

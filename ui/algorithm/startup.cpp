@@ -25,6 +25,8 @@ Program::Application::Application(int &argc, char **argv)
     : QApplication(withoutDesktopTheme(argc), argv) {
     application::setTitle(
         QStringLiteral("The Boyer-Moore Fast String Searching Algorithm Visualizer"));
+    // The icon is a resource of a static library: register it before the first use.
+    Q_INIT_RESOURCE(resources);
     setWindowIcon(QIcon(QStringLiteral(":/bm-visualizer.png")));
 }
 
