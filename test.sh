@@ -14,8 +14,9 @@ bm_install_packages
 bm_build build -DBM_TESTS=ON -DBM_BENCH=ON
 (cd "$bm_root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
-# Leaks inside the libraries the program uses (fontconfig's and Qt's own caches) are
-# suppressed by scripts/lsan.supp; a leak in the project's code still fails a test.
+# Leak detection is on. scripts/lsan.supp suppresses only leaks that third-party libraries
+# make inside themselves (so far one: libdbus's buffer, under Xvfb); a leak in the project's
+# code still fails a test.
 bm_build build-asan -DBM_TESTS=ON -DCMAKE_BUILD_TYPE=Debug -DBM_SANITIZE=ON
 (cd "$bm_root/build-asan" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
