@@ -30,8 +30,6 @@
 
 #include <unistd.h>
 
-TBitmap *ArrowBitmap();
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

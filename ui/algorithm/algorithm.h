@@ -13,6 +13,7 @@ class QFrame;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class TBitmap;
 class TImage;
 
 namespace Ui {
@@ -21,6 +22,9 @@ class TForm1;
 
 // The one search state of the process.
 SearchState &searchState();
+
+// The arrow picture, from the main window's first activation on; null before it.
+TBitmap *ArrowBitmap();
 
 // The main window: the button bar, the menu and the four drawing surfaces on which the
 // search is shown.

@@ -10,8 +10,6 @@
 
 #include <QPushButton>
 
-TBitmap *ArrowBitmap();
-
 namespace {
 
 // Cells stand on a pitch of 19 pixels; arrows 6 pixels right of their cell's left edge.
@@ -36,10 +34,8 @@ void blank(TImage *surface, int width, int height) {
 } // namespace
 
 void TForm1::ClearArrowStrips() {
-    Image2->Canvas().Brush.Color = clBtnFace();
-    Image1->Canvas().Brush.Color = clBtnFace();
-    Image2->Canvas().FillRect(0, 0, 1015, 15);
-    Image1->Canvas().FillRect(0, 0, 1015, 15);
+    blank(Image2, 1015, 15);
+    blank(Image1, 1015, 15);
 }
 
 void TForm1::DrawArrowPair(int p, int j) {
