@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, and start the program with data/ as its working directory.
 set -eu
 . "$(dirname "$0")/scripts/setup.sh"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, and every test: the normal build, then the same tests under
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, then a short run of each
 # fuzz target.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up benchmark: starts the program (bm-startup-program: the program as main starts it), a
 // baseline (bm-startup-baseline: a bare widget of the main window's size) and a reference
 // (bm-startup-reference: a main window of that size with a menu bar and one labelled button)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Response benchmark: the program started as main starts it, then the time from a press of Step
 // (a synthetic click) until the strips have been repainted, at the worst case n = 55, m = 7;
 // the same for DrawCellStrip of 55 cells and for a full run. Prints median, 99th percentile and

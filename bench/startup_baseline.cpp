@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up benchmark's baseline: a bare widget of the main window's size (WIDTHxHEIGHT as
 // the one argument; 1017x262 without it), shown the same way, ending once it has first been
 // painted. Built with BM_REFERENCE, the reference: a main window of that size with a menu bar

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program started exactly as main starts it, ending once the main window has first been
 // painted. One run of the start-up benchmark.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation: the two programs, the files the visualiser reads from its working directory,
 # its icon, the trace tool's manual page, and a desktop entry that starts the visualiser in
 # the folder that holds its files.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Accept checks and the Windows-1251 conversion on any bytes, taken as UTF-8 text split at
 // the first line feed into the input line and the search line: encode either refuses with the
 // index and the character of the first one that has no byte, or converts so that decoding

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The arrow picture loader on any bytes: decodeWindowsBitmap gives a picture within
 // 1024 x 1024 in Format_RGB32 or nothing, and TBitmap::LoadFromFile on a file holding the same
 // bytes agrees with it. Run with -malloc_limit_mb to catch a large allocation.

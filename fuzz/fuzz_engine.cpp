@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine on any two lines within the limits (input 1..55, search 1..7) made from the
 // bytes: stepping reaches the outcome that std::string::find gives, at the alignment find
 // gives; a full run from every state that stepping reaches agrees with it; every comparison

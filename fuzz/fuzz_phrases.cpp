@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The phrase-file reader on any bytes: splitLines(bytes, 5) gives at most five lines, none
 // holding a carriage return, equal to a plain reading of the rules; and readLine on a file
 // holding the bytes gives the same line k for every k.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the fuzz targets built in BUILD (./test.sh builds them in build-fuzz) for SECONDS each,
 # one after the other, each on its corpus BUILD/corpus/TARGET: a copy of the seeds in
 # fuzz/corpus/TARGET (and of the shipped data file it reads), kept and grown between runs.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared set-up of run.sh and test.sh: installs the Debian packages the build needs, then
 # configures and builds. Sourced, not run; the caller sets BM_PACKAGES_EXTRA for its own needs.
 

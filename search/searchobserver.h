@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Optional instrumentation of a search: what was compared and how the alignment moved.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks the files shipped beside the program: the arrow picture, the application icon and
 // the phrase file, for the faults that would show in the running program.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's two pictures from the pixel maps below.
 
 Run from anywhere:  python3 data/tools/draw_pictures.py

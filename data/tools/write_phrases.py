@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes data/phrases.txt, the phrases the Settings dialog offers as input lines.
 
 Run from anywhere:  python3 data/tools/write_phrases.py

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of bm-visualizer: the real program on its own Xvfb, driven from outside
 with the mouse and keyboard and checked on screenshots, pixel by pixel.
 

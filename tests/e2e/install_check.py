@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Installs a build into a temporary prefix and checks what lands there: the file list, the
 desktop entry (its keys, its Path= naming the installed data folder, desktop-file-validate),
 the same entry under DESTDIR, and finally the installed program started as a desktop menu

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the visualiser looks like on screen, in its own client coordinates, and how a user
 works its windows. The numbers here are the program's layout, not read from its code."""
 

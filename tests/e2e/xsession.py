@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X server, a program started on it, and what a user does there.
 
 Everything goes through the tools a person at a desk would stand in for: Xvfb is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The search as the main window shows it: cells and arrows on the four drawing surfaces.
 // What is drawn stays until it is painted over; nothing is redrawn from the search state.
 
