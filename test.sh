@@ -13,13 +13,13 @@ BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
 
-bm_build build -DBM_TESTS=ON -DBM_BENCH=ON
+bm_build build -DBM_TESTS=ON -DBM_BENCH=ON -DBM_SESSION_TESTS=ON
 (cd "$bm_root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
 # Leak detection is on. scripts/lsan.supp suppresses only leaks that third-party libraries
 # make inside themselves (so far one: libdbus's buffer, under Xvfb); a leak in the project's
 # code still fails a test.
-bm_build build-asan -DBM_TESTS=ON -DCMAKE_BUILD_TYPE=Debug -DBM_SANITIZE=ON
+bm_build build-asan -DBM_TESTS=ON -DBM_SESSION_TESTS=ON -DCMAKE_BUILD_TYPE=Debug -DBM_SANITIZE=ON
 (cd "$bm_root/build-asan" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$bm_root/scripts/lsan.supp":print_suppressions=0 \
