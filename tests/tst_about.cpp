@@ -7,11 +7,11 @@
 #include "image.h"
 #include "messageboxes.h"
 #include "shape.h"
+#include "workdir.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -439,8 +439,7 @@ void AboutTest::mainWindowUnchanged() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    QVERIFY(QFile::copy(QStringLiteral(BM_DATA_DIR "/arr.bmp"), QStringLiteral("arr.bmp")));
+    QVERIFY(testsupport::enterWorkingDirectory(dir.path()));
 
     TForm1 form1;
     TForm4 form4(&form1);

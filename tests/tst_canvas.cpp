@@ -5,6 +5,7 @@
 #include "canvas.h"
 #include "colours.h"
 #include "image.h"
+#include "pixels.h"
 
 #include <QTest>
 
@@ -19,27 +20,8 @@ struct Surface {
     TCanvas canvas{image, [this](const QRect &r) { changed |= r; }};
     Surface() { image.fill(untouched); }
 
-    // The pixels of colour c, as the smallest rectangle holding them (empty if none).
-    QRect extentOf(QRgb c) const {
-        QRect r;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) == c) {
-                    r |= QRect(x, y, 1, 1);
-                }
-            }
-        }
-        return r;
-    }
-    int count(QRgb c) const {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                n += image.pixel(x, y) == c;
-            }
-        }
-        return n;
-    }
+    QRect extentOf(QRgb c) const { return testsupport::extentOf(image, c); }
+    int count(QRgb c) const { return testsupport::countColour(image, image.rect(), c); }
 };
 
 } // namespace

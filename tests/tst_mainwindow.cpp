@@ -3,13 +3,15 @@
 
 #include "algorithm.h"
 #include "application.h"
+#include "boxes.h"
 #include "colours.h"
 #include "image.h"
 #include "messageboxes.h"
 #include "messages.h"
+#include "pixels.h"
+#include "workdir.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
@@ -18,34 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using testsupport::countColour;
+using testsupport::isColumnOfColour;
+
 namespace {
-
-struct Box {
-    BoxKind kind;
-    QString text;
-};
-
-// The shipped arrow: 9 x 15, white around a black arrow whose shaft is columns 3 to 5.
-const QString arrowFile = QStringLiteral(BM_DATA_DIR "/arr.bmp");
-
-bool isColumnOfColour(const QImage &image, int x, int y1, int y2, QRgb colour) {
-    for (int y = y1; y <= y2; ++y) {
-        if (image.pixel(x, y) != colour) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int countColour(const QImage &image, const QRect &area, QRgb colour) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            n += image.pixel(x, y) == colour;
-        }
-    }
-    return n;
-}
 
 void paint(TImage *image, QRgb colour) {
     image->Canvas().Brush.Color = colour;
@@ -58,7 +36,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QList<Box> boxes;
+    testsupport::BoxLog log;
 
     // A working directory holding what arr.bmp should be (a copy of the shipped arrow by
     // default); returns a shown main window whose first activation has run.
@@ -67,7 +45,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void initTestCase();
-    void init() { boxes.clear(); }
+    void init() { log.boxes.clear(); }
     void controls_data();
     void controls();
     void window();
@@ -88,9 +66,6 @@ private slots:
 void MainWindowTest::initTestCase() {
     QVERIFY(dir.isValid());
     application::setTitle(QStringLiteral("Visualizer title"));
-    setMessageBoxHook([this](BoxKind kind, const QString &, const QString &text) {
-        boxes.append({kind, text});
-    });
     application::setHaltHook([](int status) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected halt %1").arg(status)), __FILE__,
                      __LINE__);
@@ -98,12 +73,10 @@ void MainWindowTest::initTestCase() {
 }
 
 std::unique_ptr<TForm1> MainWindowTest::startIn(const QString &name, const QByteArray *arrowBytes) {
-    const QString path = dir.filePath(name);
-    QDir().mkpath(path);
-    QDir::setCurrent(path);
-    if (!arrowBytes) {
-        QFile::copy(arrowFile, QStringLiteral("arr.bmp"));
-    } else if (!arrowBytes->isNull()) {
+    if (!testsupport::enterWorkingDirectory(dir.filePath(name), !arrowBytes)) {
+        qWarning("cannot prepare the working directory %s", qPrintable(name));
+    }
+    if (arrowBytes && !arrowBytes->isNull()) {
         QFile out(QStringLiteral("arr.bmp"));
         if (out.open(QIODevice::WriteOnly)) {
             out.write(*arrowBytes);
@@ -219,7 +192,7 @@ void MainWindowTest::startsIdleAndActivatesOnce() {
         QVERIFY(hidden.Button3->isEnabled() && hidden.exitb->isEnabled());
     }
     auto form = startIn(QStringLiteral("idle"));
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(log.boxes.isEmpty());
     QVERIFY(!form->step->isEnabled() && !form->s2f->isEnabled());
     // The reset at activation blanked every surface to the face colour.
     for (TImage *surface : {form->strin, form->subs}) {
@@ -342,7 +315,7 @@ void MainWindowTest::wholeSearchByStep() {
     for (int press = 1; press <= 16; ++press) {
         QTest::mouseClick(form->step, Qt::LeftButton);
     }
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(log.boxes.isEmpty());
     // After 16 presses all seven matched pairs of the last alignment stand.
     for (int j = 1; j <= 7; ++j) {
         QVERIFY(arrowAt(form->Image1, 17 + j));
@@ -350,9 +323,9 @@ void MainWindowTest::wholeSearchByStep() {
     }
     QVERIFY(!arrowAt(form->Image1, 16));
     QTest::mouseClick(form->step, Qt::LeftButton);
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, BoxKind::Message);
-    QCOMPARE(boxes[0].text, QString::fromLatin1(foundMessage));
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].kind, BoxKind::Message);
+    QCOMPARE(log.boxes[0].text, QString::fromLatin1(foundMessage));
     QVERIFY(!form->step->isEnabled() && !form->s2f->isEnabled());
     QCOMPARE(countColour(form->strin->Picture(), QRect(0, 0, 1015, 40), clBtnFace()), 1015 * 40);
     QCOMPARE(searchState().InputLine, std::string("here is a simple example"));
@@ -366,16 +339,11 @@ void MainWindowTest::fullRunAfterSteps() {
     }
     // The report stands over the display as the steps left it.
     QImage arrowsDuringReport;
-    setMessageBoxHook([&](BoxKind, const QString &, const QString &text) {
-        boxes.append({BoxKind::Message, text});
-        arrowsDuringReport = form->Image1->Picture();
-    });
+    log.onBox = [&](const testsupport::Box &) { arrowsDuringReport = form->Image1->Picture(); };
     QTest::mouseClick(form->s2f, Qt::LeftButton);
-    setMessageBoxHook([this](BoxKind kind, const QString &, const QString &text) {
-        boxes.append({kind, text});
-    });
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text, QString::fromLatin1(notFoundMessage));
+    log.onBox = {};
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].text, QString::fromLatin1(notFoundMessage));
     QCOMPARE(arrowsDuringReport.pixel(19 * 15 + 7 + 4, 0), clBlack);
     QVERIFY(!form->step->isEnabled() && !form->s2f->isEnabled());
     QCOMPARE(countColour(form->Image1->Picture(), QRect(0, 0, 1015, 15), clBtnFace()), 1015 * 15);
@@ -395,9 +363,9 @@ void MainWindowTest::arrowFailures() {
     QFETCH(QString, text);
 
     auto form = startIn(QString::fromLatin1(QTest::currentDataTag()), &bytes);
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, BoxKind::Error);
-    QCOMPARE(boxes[0].text, text);
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].kind, BoxKind::Error);
+    QCOMPARE(log.boxes[0].text, text);
     // The window stays, and no search can start without accepted lines.
     QVERIFY(form->isVisible());
     QVERIFY(!form->step->isEnabled() && !form->s2f->isEnabled());
@@ -407,8 +375,8 @@ void MainWindowTest::arrowFailures() {
     for (int i = 0; i < 4; ++i) {
         QTest::mouseClick(form->step, Qt::LeftButton);
     }
-    QCOMPARE(boxes.size(), 2);
-    QCOMPARE(boxes[1].text, QString::fromLatin1(foundMessage));
+    QCOMPARE(log.boxes.size(), 2);
+    QCOMPARE(log.boxes[1].text, QString::fromLatin1(foundMessage));
 }
 
 void MainWindowTest::exitEndsTheProcess() {

@@ -2,44 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "application.h"
+#include "boxes.h"
 #include "messageboxes.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
-namespace {
-
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-// Shows a box for real and closes it from a timer armed before, reading what it showed.
-template <typename Show> SeenBox showAndClose(Show show) {
-    SeenBox seen;
-    QTimer::singleShot(0, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            return;
-        }
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        for (QAbstractButton *b : box->buttons()) {
-            seen.buttons << b->text();
-        }
-        box->buttons().constFirst()->click();
-    });
-    show();
-    return seen;
-}
-
-} // namespace
+using testsupport::closeBoxShownBy;
+using testsupport::SeenBox;
 
 class MessageBoxesTest : public QObject {
     Q_OBJECT
@@ -81,8 +50,10 @@ void MessageBoxesTest::fullStop() {
 }
 
 void MessageBoxesTest::messageBox() {
-    const SeenBox seen =
-        showAndClose([] { ShowMessage(QStringLiteral("Too long string!\n\rabcdefgh")); });
+    const std::optional<SeenBox> box =
+        closeBoxShownBy([] { ShowMessage(QStringLiteral("Too long string!\n\rabcdefgh")); });
+    QVERIFY2(box, "no message box came up");
+    const SeenBox &seen = *box;
     QCOMPARE(seen.caption, QStringLiteral("Title of the program"));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
@@ -91,8 +62,10 @@ void MessageBoxesTest::messageBox() {
 }
 
 void MessageBoxesTest::errorBox() {
-    const SeenBox seen =
-        showAndClose([] { handleFailure(Failure{QStringLiteral("Cannot open file arr.bmp")}); });
+    const std::optional<SeenBox> box =
+        closeBoxShownBy([] { handleFailure(Failure{QStringLiteral("Cannot open file arr.bmp")}); });
+    QVERIFY2(box, "no error box came up");
+    const SeenBox &seen = *box;
     QCOMPARE(seen.caption, QStringLiteral("Title of the program"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});

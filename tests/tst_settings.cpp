@@ -3,12 +3,14 @@
 
 #include "algorithm.h"
 #include "application.h"
+#include "boxes.h"
 #include "colours.h"
 #include "cp1251.h"
 #include "image.h"
 #include "messageboxes.h"
 #include "messages.h"
 #include "settings.h"
+#include "workdir.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,17 +26,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Box {
-    BoxKind kind;
-    QString text;
-};
-
-const QString arrowFile = QStringLiteral(BM_DATA_DIR "/arr.bmp");
 
 // Six phrases, the second one Cyrillic; the dialog only ever offers the first five.
 const QByteArray sixPhrases = QByteArray("line 1\r\n") +
@@ -89,25 +84,13 @@ void paste(QWidget *box, const QString &text) {
     QTest::keySequence(box, QKeySequence::Paste);
 }
 
-// Closes every real message box as soon as it runs its modal loop, writing down its text.
-class BoxCloser : public QObject {
-public:
-    QStringList texts;
-
-    BoxCloser() {
-        timer.setInterval(0);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts.append(box->text());
-                box->buttons().constFirst()->click();
-            }
-        });
-        timer.start();
+QStringList texts(const testsupport::BoxCloser &closer) {
+    QStringList list;
+    for (const testsupport::SeenBox &box : closer.seen) {
+        list.append(box.text);
     }
-
-private:
-    QTimer timer;
-};
+    return list;
+}
 
 // A main window with its Settings dialog, in the working directory of the test. The phrase
 // chooser gives k and counts how often the dialog asked for a phrase: once per opening.
@@ -178,10 +161,8 @@ class SettingsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QList<Box> boxes;
+    std::optional<testsupport::BoxLog> log;
     int directories = 0;
-
-    void hookBoxes();
 
 private slots:
     void initTestCase();
@@ -212,12 +193,6 @@ private slots:
     void wholeSearch();
 };
 
-void SettingsTest::hookBoxes() {
-    setMessageBoxHook([this](BoxKind kind, const QString &, const QString &text) {
-        boxes.append({kind, text});
-    });
-}
-
 void SettingsTest::initTestCase() {
     QVERIFY(dir.isValid());
     application::setTitle(QStringLiteral("Visualizer title"));
@@ -225,18 +200,14 @@ void SettingsTest::initTestCase() {
 
 // Each test in a working directory of its own, with the arrow picture and six phrases.
 void SettingsTest::init() {
-    boxes.clear();
-    hookBoxes();
+    log.emplace();
     searchState() = SearchState{};
-    const QString path = dir.filePath(QString::number(++directories));
-    QVERIFY(QDir().mkpath(path));
-    QVERIFY(QDir::setCurrent(path));
-    QVERIFY(QFile::copy(arrowFile, QStringLiteral("arr.bmp")));
+    QVERIFY(testsupport::enterWorkingDirectory(dir.filePath(QString::number(++directories))));
     writeFile(QStringLiteral("phrases.txt"), sixPhrases);
 }
 
 void SettingsTest::cleanup() {
-    setMessageBoxHook({});
+    log.reset();
 }
 
 void SettingsTest::controls_data() {
@@ -373,7 +344,7 @@ void SettingsTest::acceptChecks() {
     QCOMPARE(searchState().Shift, 0);
     QCOMPARE(searchState().CmpIndex, 0);
     if (message.isEmpty()) {
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(log->boxes.isEmpty());
         QVERIFY(!s.form2.isVisible());
         QVERIFY(hasFirstCell(s.form1.strin) && hasFirstCell(s.form1.subs));
         QVERIFY(endsAfterCells(s.form1.strin, int(input.size())));
@@ -381,9 +352,9 @@ void SettingsTest::acceptChecks() {
         QVERIFY(s.form1.s2f->isEnabled() && s.form1.step->isEnabled());
         return;
     }
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, BoxKind::Message);
-    QCOMPARE(boxes[0].text, message);
+    QCOMPARE(log->boxes.size(), 1);
+    QCOMPARE(log->boxes[0].kind, BoxKind::Message);
+    QCOMPARE(log->boxes[0].text, message);
     // Refused: the program is Idle, the dialog stays open with what the user gave.
     QVERIFY(s.form2.isVisible());
     QVERIFY(isBlank(s.form1.strin) && isBlank(s.form1.subs));
@@ -411,9 +382,9 @@ void SettingsTest::acceptRefusesTextWithoutCode() {
     Session s;
     s.earlierSearch();
     s.acceptInOpenedDialog(input, search);
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, BoxKind::Message);
-    QVERIFY2(boxes[0].text.contains(named), qPrintable(boxes[0].text));
+    QCOMPARE(log->boxes.size(), 1);
+    QCOMPARE(log->boxes[0].kind, BoxKind::Message);
+    QVERIFY2(log->boxes[0].text.contains(named), qPrintable(log->boxes[0].text));
     // Nothing damaged is stored; the program is Idle and the dialog open.
     QCOMPARE(searchState().InputLine, std::string("abcdefghijklmnopqrstuvwxyzabcd"));
     QCOMPARE(searchState().SearchLine, std::string("abcdefg"));
@@ -482,11 +453,11 @@ void SettingsTest::phraseFile() {
         QCOMPARE(s.form2.Edit1->text(), phrase);
         QCOMPARE(s.form2.Edit2->text(), QStringLiteral("кошка"));
         if (error.isEmpty()) {
-            QVERIFY(boxes.isEmpty());
+            QVERIFY(log->boxes.isEmpty());
         } else {
-            QCOMPARE(boxes.size(), opening);
-            QCOMPARE(boxes.last().kind, BoxKind::Error);
-            QCOMPARE(boxes.last().text, error);
+            QCOMPARE(log->boxes.size(), opening);
+            QCOMPARE(log->boxes.last().kind, BoxKind::Error);
+            QCOMPARE(log->boxes.last().text, error);
         }
         QVERIFY(s.form2.isVisible());
         if (opening == 1) {
@@ -496,16 +467,16 @@ void SettingsTest::phraseFile() {
     QCOMPARE(s.choices, 2);
 
     // The dialog is usable whatever the file gave.
-    boxes.clear();
+    log->boxes.clear();
     s.accept();
     if (report.isEmpty()) {
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(log->boxes.isEmpty());
         QVERIFY(!s.form2.isVisible());
         QCOMPARE(QByteArray::fromStdString(searchState().InputLine), cp1251Bytes(phrase));
         QVERIFY(s.form1.step->isEnabled());
     } else {
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, report);
+        QCOMPARE(log->boxes.size(), 1);
+        QCOMPARE(log->boxes[0].text, report);
         QVERIFY(s.form2.isVisible());
     }
 }
@@ -558,20 +529,20 @@ void SettingsTest::ownBoxesDoNotRefill() {
     QFETCH(bool, phrases);
 
     // Real boxes this time: closing one gives the dialog back the focus.
-    setMessageBoxHook({});
-    BoxCloser closer;
+    log.reset();
+    testsupport::BoxCloser closer;
     if (!phrases) {
         QVERIFY(QFile::remove(QStringLiteral("phrases.txt")));
     }
     Session s;
     s.open();
-    QCOMPARE(closer.texts,
+    QCOMPARE(texts(closer),
              phrases ? QStringList() : QStringList{QStringLiteral("File not found.")});
     s.form2.Edit1->setText(QStringLiteral("typed"));
     s.form2.Edit2->clear();
     s.accept();
     QCoreApplication::processEvents();
-    QCOMPARE(closer.texts.constLast(), QStringLiteral("Empty substring!"));
+    QCOMPARE(texts(closer).constLast(), QStringLiteral("Empty substring!"));
     QCOMPARE(s.choices, 1);
     QCOMPARE(s.form2.Edit1->text(), QStringLiteral("typed"));
     QVERIFY(s.form2.isVisible());
@@ -611,7 +582,7 @@ void SettingsTest::keysNeitherAcceptNorClose() {
     QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCoreApplication::processEvents();
     QVERIFY(s.form2.isVisible());
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(log->boxes.isEmpty());
     QVERIFY(isBlank(s.form1.strin));
     QVERIFY(!s.form1.step->isEnabled());
     QVERIFY(searchState().InputLine.empty());
@@ -650,7 +621,7 @@ void SettingsTest::closeBoxChangesNothing() {
     QTest::mouseClick(s.form1.Button3, Qt::LeftButton);
     QVERIFY(opened);
     QVERIFY(!s.form2.isVisible());
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(log->boxes.isEmpty());
     QCOMPARE(s.form1.strin->Picture(), strin);
     QCOMPARE(s.form1.subs->Picture(), subs);
     QCOMPARE(s.form1.Image1->Picture(), arrows);
@@ -698,7 +669,7 @@ void SettingsTest::entryWithoutWindows1251Code() {
         type(box, entered);
     }
     QCOMPARE(box->text(), kept);
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(log->boxes.isEmpty());
 }
 
 void SettingsTest::cyrillicReachesTheSearchAsWindows1251() {
@@ -745,11 +716,11 @@ void SettingsTest::wholeSearch() {
     for (int press = 1; press <= presses; ++press) {
         QTest::mouseClick(s.form1.step, Qt::LeftButton);
     }
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(log->boxes.isEmpty());
     QTest::mouseClick(steps < 0 ? s.form1.step : s.form1.s2f, Qt::LeftButton);
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].kind, BoxKind::Message);
-    QCOMPARE(boxes[0].text, QString::fromLatin1(foundMessage));
+    QCOMPARE(log->boxes.size(), 1);
+    QCOMPARE(log->boxes[0].kind, BoxKind::Message);
+    QCOMPARE(log->boxes[0].text, QString::fromLatin1(foundMessage));
     QVERIFY(isBlank(s.form1.strin) && isBlank(s.form1.subs));
     QVERIFY(!s.form1.step->isEnabled() && !s.form1.s2f->isEnabled());
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "splitlines.h"
 #include "textfile.h"
 
 #include <QDir>
@@ -108,7 +109,7 @@ void TextfileTest::splitsLines() {
     QFETCH(int, maxLines);
     QFETCH(QList<QByteArray>, lines);
 
-    QCOMPARE(asList(textfile::splitLines(bytes.toStdString(), maxLines)), lines);
+    QCOMPARE(asList(testsupport::splitLines(bytes.toStdString(), maxLines)), lines);
 }
 
 void TextfileTest::readsLine_data() {

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
-#include <vector>
 
 // Reading text files the way the run-time library does, with its input/output error numbers
 // and texts. Standard C++ and POSIX only.
@@ -34,11 +32,6 @@ inline constexpr std::size_t maxKeptLineBytes = 64 * 1024;
 
 // Size of the fixed buffer that readLine reads the file through.
 inline constexpr std::size_t readBufferBytes = 4096;
-
-// Splits bytes into lines: a line ends at a line feed, with or without a carriage return
-// before it; a carriage return anywhere else is dropped; the last line needs no line end.
-// Returns at most maxLines lines and looks no further than the end of the last one returned.
-std::vector<std::string> splitLines(std::string_view bytes, int maxLines);
 
 struct LineResult {
     std::string line;
