@@ -20,6 +20,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -77,14 +78,11 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
-// What Accept does once the lines have passed its checks.
-void accept(TForm1 &form, const std::string &input, const std::string &search) {
-    form.reset();
-    searchState().SearchLine = search;
-    searchState().InputLine = input;
-    form.DrawCellStrip(StripLine::Input, input);
-    form.DrawCellStrip(StripLine::Search, search);
-    form.SetSearchEnabled(true);
+// The lines accepted through the Settings dialog's own Accept, as the user accepts them.
+void accept(TForm2 &dialog, const std::string &input, const std::string &search) {
+    dialog.Edit1->setText(QString::fromLatin1(input));
+    dialog.Edit2->setText(QString::fromLatin1(search));
+    dialog.Button1Click();
     settle();
 }
 
@@ -154,10 +152,10 @@ int main(int argc, char **argv) {
 
     Figures stepRepaint, stepOnly, stepPanel;
     int pressesWithoutPaint = 0;
-    accept(form, input, search);
+    accept(program.Form2, input, search);
     for (int i = 0; i < presses; ++i) {
         if (!form.step->isEnabled()) {
-            accept(form, input, search);
+            accept(program.Form2, input, search);
         }
         const int before = counter.paints;
         stepRepaint.time([&] {
@@ -168,20 +166,20 @@ int main(int argc, char **argv) {
     }
     stepRepaint.print("Step click + repaint (n 55, m 7)");
 
-    accept(form, input, search);
+    accept(program.Form2, input, search);
     for (int i = 0; i < presses; ++i) {
         if (!form.step->isEnabled()) {
-            accept(form, input, search);
+            accept(program.Form2, input, search);
         }
         stepOnly.time([&] { form.stepClick(); });
         settle();
     }
     stepOnly.print("stepClick alone, no repaint");
 
-    accept(form, input, search);
+    accept(program.Form2, input, search);
     for (int i = 0; i < presses; ++i) {
         if (!form.step->isEnabled()) {
-            accept(form, input, search);
+            accept(program.Form2, input, search);
         }
         stepPanel.time([&] {
             form.step->click();
@@ -212,7 +210,7 @@ int main(int argc, char **argv) {
     Figures fullRun;
     const int reportsBefore = reports;
     for (int i = 0; i < runs; ++i) {
-        accept(form, input, search);
+        accept(program.Form2, input, search);
         fullRun.time([&] {
             form.s2f->click();
             settle();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "accepting.h"
 #include "algorithm.h"
 #include "application.h"
 #include "boxes.h"
@@ -9,6 +10,7 @@
 #include "messageboxes.h"
 #include "messages.h"
 #include "pixels.h"
+#include "settings.h"
 #include "workdir.h"
 
 #include <QAction>
@@ -91,13 +93,10 @@ std::unique_ptr<TForm1> MainWindowTest::startIn(const QString &name, const QByte
 
 void MainWindowTest::acceptLines(TForm1 &form, const std::string &input,
                                  const std::string &search) {
-    form.reset();
-    searchState().SearchLine = search;
-    searchState().InputLine = input;
-    form.DrawCellStrip(StripLine::Input, input);
-    form.DrawCellStrip(StripLine::Search, search);
-    form.s2f->setEnabled(true);
-    form.step->setEnabled(true);
+    TForm2 dialog(&form);
+    const qsizetype before = log.boxes.size();
+    testsupport::acceptLines(dialog, input, search);
+    QCOMPARE(log.boxes.size(), before); // accepted, not refused
 }
 
 void MainWindowTest::controls_data() {

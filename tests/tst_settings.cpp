@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "accepting.h"
 #include "algorithm.h"
 #include "application.h"
 #include "boxes.h"
@@ -127,11 +128,7 @@ struct Session {
 
     // A search as an earlier Accept leaves it: 30 input cells, 7 search cells, buttons enabled.
     void earlierSearch() {
-        searchState().InputLine = "abcdefghijklmnopqrstuvwxyzabcd";
-        searchState().SearchLine = "abcdefg";
-        form1.DrawCellStrip(StripLine::Input, searchState().InputLine);
-        form1.DrawCellStrip(StripLine::Search, searchState().SearchLine);
-        form1.SetSearchEnabled(true);
+        testsupport::acceptLines(form2, "abcdefghijklmnopqrstuvwxyzabcd", "abcdefg");
     }
 };
 
