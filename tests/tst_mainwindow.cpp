@@ -39,6 +39,7 @@ class MainWindowTest : public QObject {
 
     QTemporaryDir dir;
     testsupport::BoxLog log;
+    std::function<void(int)> realHalt;
 
     // A working directory holding what arr.bmp should be (a copy of the shipped arrow by
     // default); returns a shown main window whose first activation has run.
@@ -48,6 +49,7 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase();
     void init() { log.boxes.clear(); }
+    void cleanupTestCase() { application::setHaltHook(realHalt); }
     void controls_data();
     void controls();
     void window();
@@ -68,7 +70,7 @@ private slots:
 void MainWindowTest::initTestCase() {
     QVERIFY(dir.isValid());
     application::setTitle(QStringLiteral("Visualizer title"));
-    application::setHaltHook([](int status) {
+    realHalt = application::setHaltHook([](int status) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected halt %1").arg(status)), __FILE__,
                      __LINE__);
     });
@@ -381,10 +383,12 @@ void MainWindowTest::arrowFailures() {
 void MainWindowTest::exitEndsTheProcess() {
     auto form = startIn(QStringLiteral("exit"));
     int status = -1;
-    application::setHaltHook([&status](int s) { status = s; });
+    const auto failing = application::setHaltHook([&status](int s) { status = s; });
     QTest::mouseClick(form->exitb, Qt::LeftButton);
-    application::setHaltHook({});
+    // Back to the hook that fails the test, so that a later halt cannot end the run as a pass.
+    application::setHaltHook(failing);
     QCOMPARE(status, 0);
+    QVERIFY(failing);
 }
 
 void MainWindowTest::fileExitClosesTheWindow() {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace application {
 
@@ -39,8 +40,8 @@ void halt(int status) {
     std::_Exit(status);
 }
 
-void setHaltHook(std::function<void(int)> hook) {
-    haltHook() = std::move(hook);
+std::function<void(int)> setHaltHook(std::function<void(int)> hook) {
+    return std::exchange(haltHook(), std::move(hook));
 }
 
 } // namespace application

@@ -17,7 +17,8 @@ void setTitle(const QString &title);
 // Ends the process at once with the given status, running no further handler.
 void halt(int status);
 
-// Tests replace the end of the process; an empty hook restores it.
-void setHaltHook(std::function<void(int)> hook);
+// Tests replace the end of the process; an empty hook restores it. Returns the hook that was in
+// place, for the test to put back.
+std::function<void(int)> setHaltHook(std::function<void(int)> hook);
 
 } // namespace application
