@@ -3,17 +3,12 @@
 
 #include "tracedescribe.h"
 
-#include "cp1251.h"
 #include "messages.h"
-
-#include <QString>
 
 #include <set>
 #include <utility>
 
 namespace {
-
-constexpr char arrow[] = " \u2192 ";
 
 std::string num(int value) {
     return std::to_string(value);
@@ -21,14 +16,6 @@ std::string num(int value) {
 
 int lengthOf(const std::string &line) {
     return static_cast<int>(line.size());
-}
-
-// The character at position pos (from 1) of a line, for a sentence.
-std::string charAt(const std::string &line, int pos) {
-    if (pos < 1 || pos > lengthOf(line)) {
-        return "?";
-    }
-    return visibleChar(line[static_cast<std::size_t>(pos - 1)]);
 }
 
 std::string pair(int p, int j) {
@@ -74,24 +61,12 @@ std::string outcomeWords(const TraceRun &run, const Press &press) {
     if (message == foundMessage) {
         words = "found message";
     } else if (message == notFoundMessage) {
-        const int shift = finalShift(press);
-        const int m = lengthOf(run.search);
-        const int n = lengthOf(run.input);
-        words = shift == 0
-                    ? "not found: SearchLine does not fit (m = " + num(m) + " > n = " + num(n) + ")"
-                    : "not found: SearchLine no longer fits (Shift + m = " + num(shift + m) +
-                          " > n = " + num(n) + ")";
+        words = "not found: " +
+                notFoundWords(finalShift(press), lengthOf(run.search), lengthOf(run.input));
     } else {
         words = "report \"" + toUtf8(message) + "\"";
     }
     return resetAfterReport(press) ? words + ", reset" : words;
-}
-
-std::string shiftWords(const TraceRun &run, const Comparison &mismatch, const ShiftMove &move) {
-    const std::string c = charAt(run.input, mismatch.inputPos);
-    const std::string why = move.k > 0 ? c + " at position " + num(move.k)
-                                       : "no " + c + " left of position " + num(mismatch.searchPos);
-    return why + ": Shift " + num(move.oldShift) + arrow + num(move.newShift);
 }
 
 std::string stepResult(const TraceRun &run, const Press &press) {
@@ -99,7 +74,7 @@ std::string stepResult(const TraceRun &run, const Press &press) {
         return outcomeWords(run, press);
     }
     if (!press.shifts.empty() && !press.comparisons.empty()) {
-        return shiftWords(run, press.comparisons.front(), press.shifts.front());
+        return shiftWords(run.input, press.comparisons.front(), press.shifts.front());
     }
     if (!press.before.shown && press.after.shown) {
         return "Shown set";
@@ -115,7 +90,7 @@ std::string runResult(const TraceRun &run, const Press &press) {
     if (!press.shifts.empty()) {
         words = "Shift " + num(press.shifts.front().oldShift);
         for (const ShiftMove &move : press.shifts) {
-            words += arrow + num(move.newShift);
+            words += shiftArrow + num(move.newShift);
         }
     }
     if (press.report()) {
@@ -129,8 +104,7 @@ std::string stepComparison(const TraceRun &run, const Press &press) {
         return "";
     }
     const Comparison &c = press.comparisons.front();
-    std::string words =
-        charAt(run.input, c.inputPos) + " against " + charAt(run.search, c.searchPos);
+    std::string words = comparisonWords(run.input, run.search, c);
     const std::string *report = press.report();
     if (report && *report == foundMessage) {
         words += " at position " + num(c.searchPos);
@@ -148,36 +122,6 @@ std::string runComparison(const Press &press, int repeated) {
 }
 
 } // namespace
-
-std::string toUtf8(const std::string &bytes) {
-    return cp1251::decode(bytes).toStdString();
-}
-
-int displayWidth(const std::string &utf8) {
-    int width = 0;
-    for (const char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++width;
-        }
-    }
-    return width;
-}
-
-std::string visibleLine(const std::string &bytes) {
-    QString shown;
-    for (const QChar c : cp1251::decode(bytes)) {
-        if (c.unicode() < 0x20) {
-            shown += QChar(0x2400 + c.unicode());
-        } else if (c.unicode() == 0x7F) {
-            shown += QChar(0x2421);
-        } else if (c == QLatin1Char(' ') || c.isPrint()) {
-            shown += c;
-        } else {
-            shown += QChar(QChar::ReplacementCharacter);
-        }
-    }
-    return shown.toStdString();
-}
 
 std::vector<std::string> ruler(int n) {
     int places = 1;
@@ -197,17 +141,6 @@ std::vector<std::string> ruler(int n) {
         rows.push_back(row);
     }
     return rows;
-}
-
-std::string visibleChar(char byte) {
-    const QString c = cp1251::decode(std::string_view(&byte, 1));
-    if (c == QLatin1String(" ")) {
-        return "' '";
-    }
-    if (c.size() != 1 || !c[0].isPrint()) {
-        return cp1251::describe(c.isEmpty() ? 0 : c[0].unicode()).toStdString();
-    }
-    return c.toStdString();
 }
 
 std::vector<PressWords> describePresses(const TraceRun &run) {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "describe.h"
 #include "tracerecord.h"
 
 #include <optional>
@@ -10,24 +11,11 @@
 #include <vector>
 
 // The words and figures a trace prints, worked out from what the engine drew and told its
-// observer. All text is UTF-8.
-
-// Windows-1251 bytes as UTF-8.
-std::string toUtf8(const std::string &bytes);
-
-// Code points in UTF-8 text: the width it takes in a column.
-int displayWidth(const std::string &utf8);
-
-// A line for showing under its ruler: one code point per character, so columns stay true;
-// control characters become their Unicode control pictures, other invisible ones U+FFFD.
-std::string visibleLine(const std::string &bytes);
+// observer. All text is UTF-8; the words for one comparison or shift come from describe.h.
 
 // The rows of position numbers to print above a line of n characters, most significant digit
 // first: column p reads p from top to bottom.
 std::vector<std::string> ruler(int n);
-
-// One character for a sentence: a space as ' ', an invisible character by its code (U+000A).
-std::string visibleChar(char byte);
 
 // One row of the table.
 struct PressWords {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "searchobserver.h"
 #include "stripview.h"
 
 #include <optional>
@@ -28,19 +29,6 @@ struct ViewCall {
     StripLine line = StripLine::Input; // DrawCellStrip
     bool enabled = false;              // SetSearchEnabled
     std::string text;                  // DrawCellStrip bytes, ShowReport message
-};
-
-struct Comparison {
-    int inputPos;
-    int searchPos;
-    bool equal;
-};
-
-struct ShiftMove {
-    int oldShift;
-    int newShift;
-    // Position in SearchLine of the mismatched input character, 0 when it is not there.
-    int k;
 };
 
 // The part of SearchState that a press changes.

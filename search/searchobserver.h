@@ -3,6 +3,20 @@
 
 #pragma once
 
+// What an observer is told, as values to keep.
+struct Comparison {
+    int inputPos;
+    int searchPos;
+    bool equal;
+};
+
+struct ShiftMove {
+    int oldShift;
+    int newShift;
+    // Position in SearchLine of the mismatched input character, 0 when it is not there.
+    int k;
+};
+
 // Optional instrumentation of a search: what was compared and how the alignment moved.
 // It sees nothing of the display and changes nothing; the trace tool explains steps with it
 // and the tests check every read against the line bounds.
