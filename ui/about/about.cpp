@@ -7,13 +7,12 @@
 
 #include "colours.h"
 #include "forms.h"
+#include "placement.h"
 #include "shape.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm4>()) {
     // The icon lives in the windows library's resources, which a static link would otherwise
@@ -87,11 +86,7 @@ bool TForm4::eventFilter(QObject *watched, QEvent *event) {
 void TForm4::showEvent(QShowEvent *event) {
     // At each opening: centred on the screen, the credit line holding the focus.
     if (!event->spontaneous()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        placement::centreOnScreen(this);
         Memo1->setFocus();
     }
     QDialog::showEvent(event);

@@ -10,10 +10,10 @@
 #include "engine.h"
 #include "forms.h"
 #include "messageboxes.h"
+#include "placement.h"
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -81,11 +81,7 @@ bool TForm1::event(QEvent *e) {
     case QEvent::Show:
         if (!placed) {
             placed = true;
-            if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-                QRect frame = frameGeometry();
-                frame.moveCenter(screen->availableGeometry().center());
-                move(frame.topLeft());
-            }
+            placement::centreOnScreen(this);
         }
         if (!activated) {
             QMetaObject::invokeMethod(this, &TForm1::activateOnce, Qt::QueuedConnection);

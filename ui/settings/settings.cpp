@@ -12,6 +12,7 @@
 #include "failure.h"
 #include "forms.h"
 #include "messageboxes.h"
+#include "placement.h"
 #include "textfile.h"
 
 #include <QKeyEvent>
@@ -81,6 +82,8 @@ void TForm2::showEvent(QShowEvent *event) {
     if (event->spontaneous()) {
         return;
     }
+    // At its place, or as near to it as keeps the whole dialog on a small screen.
+    placement::moveOnScreen(this, {231, 211});
     const unsigned opening = ++openings;
     // Once the dialog is on screen, before the user can type.
     QMetaObject::invokeMethod(
