@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -101,7 +102,8 @@ void TForm1::activateOnce() {
         return;
     }
     activated = true;
-    FormActivate();
+    // Its error box is open as long as it runs.
+    unlessBusy([this] { FormActivate(); });
 }
 
 void TForm1::FormActivate() {
@@ -118,30 +120,42 @@ void TForm1::reset() {
     ::reset(searchState(), *this);
 }
 
+template <typename Body> void TForm1::unlessBusy(Body body) {
+    if (busy) {
+        return;
+    }
+    const QScopedValueRollback<bool> running(busy, true);
+    body();
+}
+
 void TForm1::exitbClick() {
     application::halt(0);
 }
 
 void TForm1::s2fClick() {
-    fullRun(searchState(), *this);
+    unlessBusy([this] { fullRun(searchState(), *this); });
 }
 
 void TForm1::stepClick() {
-    ::step(searchState(), *this);
+    unlessBusy([this] { ::step(searchState(), *this); });
 }
 
 void TForm1::N3Click() {
-    close();
+    unlessBusy([this] { close(); });
 }
 
 void TForm1::N5Click() {
-    if (aboutDialog) {
-        aboutDialog->exec();
-    }
+    unlessBusy([this] {
+        if (aboutDialog) {
+            aboutDialog->exec();
+        }
+    });
 }
 
 void TForm1::Button3Click() {
-    if (settingsDialog) {
-        settingsDialog->exec();
-    }
+    unlessBusy([this] {
+        if (settingsDialog) {
+            settingsDialog->exec();
+        }
+    });
 }

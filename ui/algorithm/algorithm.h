@@ -86,9 +86,14 @@ private:
     // FormActivate once: at the first activation, or after the first show on window systems
     // that never activate a window, whichever comes first.
     void activateOnce();
+    // Runs a handler's body unless a handler is still running: one that waits in a modal box or
+    // dialog it opened. Step, Search 2 find, Settings and the menu items then do nothing,
+    // whether the keyboard, the mouse or an accessibility action asks.
+    template <typename Body> void unlessBusy(Body body);
 
     bool activated = false;
     bool placed = false;
+    bool busy = false;
     QDialog *settingsDialog = nullptr;
     QDialog *aboutDialog = nullptr;
 };

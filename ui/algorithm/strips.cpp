@@ -69,8 +69,14 @@ void TForm1::ClearAllStrips() {
 }
 
 void TForm1::SetSearchEnabled(bool enabled) {
+    // Qt would pass the focus of a disabled button on along the tab chain, to Exit; the next
+    // useful action is Settings.
+    const QWidget *focused = focusWidget();
     s2f->setEnabled(enabled);
     step->setEnabled(enabled);
+    if (!enabled && (focused == s2f || focused == step)) {
+        Button3->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::ShowReport(const std::string &text) {
