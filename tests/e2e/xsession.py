@@ -106,6 +106,9 @@ class Screen:
 class Desktop:
     """An Xvfb server of its own, on a free display, with a fixed screen; stopped on exit."""
 
+    def __init__(self, width=SCREEN_WIDTH, height=SCREEN_HEIGHT):
+        self.width, self.height = width, height
+
     def __enter__(self):
         self.tmp = tempfile.mkdtemp(prefix="bm-e2e-x-")
         self.log = open(os.path.join(self.tmp, "Xvfb.log"), "w+")
@@ -113,7 +116,7 @@ class Desktop:
         try:
             self.server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-br", "-noreset"],
+                 f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-br", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log,
                 stderr=self.log, preexec_fn=_die_with_parent)
         except OSError as error:
@@ -163,9 +166,9 @@ class Desktop:
         data = subprocess.run(
             ["import", "-silent", "-window", "root", "-depth", "8", "rgb:-"],
             env=self.env, capture_output=True, timeout=WAIT).stdout
-        if len(data) != SCREEN_WIDTH * SCREEN_HEIGHT * 3:
-            fail(f"the screenshot has {len(data)} bytes, not {SCREEN_WIDTH * SCREEN_HEIGHT * 3}")
-        return Screen(data, SCREEN_WIDTH, SCREEN_HEIGHT)
+        if len(data) != self.width * self.height * 3:
+            fail(f"the screenshot has {len(data)} bytes, not {self.width * self.height * 3}")
+        return Screen(data, self.width, self.height)
 
     def poll(self, probe, what, timeout=WAIT):
         """Calls probe() until it returns None (done); it returns a text for 'not yet'.

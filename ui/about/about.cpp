@@ -7,6 +7,7 @@
 
 #include "colours.h"
 #include "forms.h"
+#include "image.h"
 #include "placement.h"
 #include "shape.h"
 
@@ -25,6 +26,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     label3 = ui->Label3;
     Memo1 = ui->Memo1;
     Shape1 = ui->Shape1;
+    icon = image1->pixmap();
 
     applyFormProperties(this);
     // A small caption with only a close box, a fixed size, see-through at 200 of 255.
@@ -87,6 +89,8 @@ void TForm4::showEvent(QShowEvent *event) {
     // At each opening: centred on the screen, the credit line holding the focus.
     if (!event->spontaneous()) {
         placement::centreOnScreen(this);
+        // The icon's pixels as whole blocks on a scaled screen, in its own colours only.
+        image1->setPixmap(unsmoothed(icon, devicePixelRatioF()));
         Memo1->setFocus();
     }
     QDialog::showEvent(event);

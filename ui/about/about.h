@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 
 #include <memory>
 
@@ -47,4 +48,7 @@ protected:
 
 private:
     void closeOnEscape(QKeyEvent *key);
+
+    // The application icon as the form resource gives it, at 32 x 32 pixels.
+    QPixmap icon;
 };

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 TImage::TImage(QWidget *parent)
@@ -18,6 +19,7 @@ TImage::TImage(QWidget *parent)
 void TImage::setTransparent(bool on) {
     transparent = on;
     shownStale = true;
+    scaledStale = true;
     update();
 }
 
@@ -39,21 +41,33 @@ void TImage::fitBitmap() {
     }
     bitmap.swap(grown);
     shownStale = true;
+    scaledStale = true;
 }
 
 void TImage::changed(const QRect &area) {
     shownStale = true;
+    scaledStale = true;
     update(area);
+}
+
+QPixmap unsmoothed(const QPixmap &picture, qreal devicePixelRatio) {
+    const QImage image = picture.toImage();
+    const QSize device =
+        (QSizeF(image.size()) / image.devicePixelRatio() * devicePixelRatio).toSize();
+    QImage scaled = image.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    return QPixmap::fromImage(scaled);
+}
+
+int stripScale(qreal devicePixelRatio) {
+    // The largest whole factor that is not above the screen's: every bitmap pixel becomes the
+    // same square of device pixels, and the bitmap never takes more room than its widget.
+    return std::max(1, int(std::floor(devicePixelRatio + 1.0 / 64)));
 }
 
 void TImage::paintEvent(QPaintEvent *event) {
     fitBitmap();
-    QPainter painter(this);
-    if (!transparent) {
-        painter.drawImage(event->rect(), bitmap, event->rect());
-        return;
-    }
-    if (shownStale) {
+    if (transparent && shownStale) {
         // Opaque pixels are the same premultiplied or not, and a premultiplied picture is drawn
         // without a conversion at every paint.
         shown = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -64,6 +78,23 @@ void TImage::paintEvent(QPaintEvent *event) {
             std::replace(line, line + width, key, QRgb(0));
         }
         shownStale = false;
+        scaledStale = true;
     }
-    painter.drawImage(event->rect(), shown, event->rect());
+    const QImage &picture = transparent ? shown : bitmap;
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    const int scale = stripScale(ratio);
+    if (scale == ratio) {
+        painter.drawImage(event->rect(), picture, event->rect());
+        return;
+    }
+    // A screen scale between whole factors: the picture drawn at the whole factor below it,
+    // pixel for pixel on the device, from the widget's top-left corner.
+    if (scaledStale || scaled.size() != picture.size() * scale) {
+        scaled =
+            picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        scaledStale = false;
+    }
+    scaled.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(0, 0), scaled);
 }

@@ -6,7 +6,16 @@
 #include "canvas.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
+
+// The whole device scale at which the strips are drawn on a screen of the given scale: every
+// pixel of a bitmap becomes the same square of device pixels.
+int stripScale(qreal devicePixelRatio);
+
+// The picture enlarged for a screen of the given scale without smoothing: each pixel becomes a
+// block of device pixels and no colour is added. Its size in device-independent pixels stays.
+QPixmap unsmoothed(const QPixmap &picture, qreal devicePixelRatio);
 
 // A drawing surface: a widget holding a persistent bitmap of its own size, which is what the
 // widget shows whenever the window paints. Drawing goes to the bitmap through Canvas(), never
@@ -46,6 +55,9 @@ private:
     // What a transparent image paints: the bitmap with its see-through colour cut out.
     QImage shown;
     bool shownStale = true;
+    // What is painted on a screen whose scale is not a whole number (see stripScale).
+    QImage scaled;
+    bool scaledStale = true;
     bool transparent = false;
     TCanvas canvas;
 };

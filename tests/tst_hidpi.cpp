@@ -1,0 +1,135 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A drawn strip and the About box's icon as they reach the device pixels of a scaled screen.
+// ctest runs this file at several QT_SCALE_FACTOR values; the checks hold at each.
+
+#include "about.h"
+#include "canvas.h"
+#include "image.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// (start, width) of each run of the colour along row y.
+QList<QPair<int, int>> runs(const QImage &image, int y, QRgb colour) {
+    QList<QPair<int, int>> found;
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        const bool on = x < image.width() && image.pixel(x, y) == colour;
+        if (on && start < 0) {
+            start = x;
+        } else if (!on && start >= 0) {
+            found.append({start, x - start});
+            start = -1;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class HiDpiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qInfo() << "scale" << QGuiApplication::primaryScreen()->devicePixelRatio() << "strips at"
+                << stripScale(QGuiApplication::primaryScreen()->devicePixelRatio());
+    }
+    void wholeFactors_data();
+    void wholeFactors();
+    void cellsAlike();
+    void iconInItsOwnColours();
+};
+
+void HiDpiTest::wholeFactors_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1") << 1.0 << 1;
+    QTest::newRow("1.25") << 1.25 << 1;
+    QTest::newRow("1.5") << 1.5 << 1;
+    QTest::newRow("1.75") << 1.75 << 1;
+    QTest::newRow("2") << 2.0 << 2;
+    QTest::newRow("2 less a rounding error") << 1.9999999 << 2;
+    QTest::newRow("2.5") << 2.5 << 2;
+    QTest::newRow("3") << 3.0 << 3;
+    QTest::newRow("below 1") << 0.75 << 1;
+}
+
+void HiDpiTest::wholeFactors() {
+    QFETCH(qreal, ratio);
+    QFETCH(int, scale);
+    QCOMPARE(stripScale(ratio), scale);
+}
+
+// Ten cells on a strip, as the device shows them: one pitch, one outline thickness.
+void HiDpiTest::cellsAlike() {
+    TImage strip;
+    strip.resize(220, 40);
+    strip.setTransparent(true);
+    TCanvas &canvas = strip.Canvas();
+    canvas.Brush.Color = clBtnFace();
+    canvas.FillRect(0, 0, 220, 40);
+    for (int i = 0; i < 10; ++i) {
+        canvas.Brush.Color = clMoneyGreen;
+        canvas.Pen.Color = clRed;
+        canvas.Rectangle(19 * i + 1, 15, 19 * i + 24, 35);
+    }
+    const QImage device = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int k = stripScale(strip.devicePixelRatioF());
+    const auto outlines = runs(device, 25 * k, qRgb(255, 0, 0));
+    QCOMPARE(outlines.size(), 11); // ten left outlines and the last cell's right one
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(outlines[i].second, k);
+        QCOMPARE(outlines[i + 1].first - outlines[i].first, i < 9 ? 19 * k : 22 * k);
+    }
+    // The top outline, down a column inside each cell.
+    for (int i = 0; i < 10; ++i) {
+        const int x = outlines[i].first + 9 * k;
+        QCOMPARE(device.pixel(x, 15 * k - 1) == qRgb(255, 0, 0), false);
+        for (int r = 0; r < k; ++r) {
+            QCOMPARE(device.pixel(x, 15 * k + r), qRgb(255, 0, 0));
+        }
+        QCOMPARE(device.pixel(x, 16 * k), qRgb(0xC0, 0xDC, 0xC0));
+    }
+}
+
+// The icon enlarged without smoothing: no colour that the icon itself does not have.
+void HiDpiTest::iconInItsOwnColours() {
+    TForm4 about(nullptr);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QImage own =
+        QImage(QStringLiteral(":/bm-visualizer.png")).convertToFormat(QImage::Format_ARGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            if (qAlpha(own.pixel(x, y)) == 255) {
+                colours.insert(own.pixel(x, y));
+            }
+        }
+    }
+    const QImage shown = about.image1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    colours.insert(shown.pixel(0, 0)); // the box behind the icon's transparent part
+    QSet<QRgb> foreign;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!colours.contains(shown.pixel(x, y))) {
+                foreign.insert(shown.pixel(x, y));
+            }
+        }
+    }
+    QVERIFY2(foreign.isEmpty(), qPrintable(QStringLiteral("%1 colours not in the icon, in %2 x %3")
+                                               .arg(foreign.size())
+                                               .arg(shown.width())
+                                               .arg(shown.height())));
+    about.close();
+}
+
+QTEST_MAIN(HiDpiTest)
+#include "tst_hidpi.moc"
