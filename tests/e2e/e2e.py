@@ -303,12 +303,7 @@ def run_job(args, scenario, body, files):
             return body(Run(desktop, os.path.join(args.data, "arr.bmp")))
         except Failed as failure:
             print(f"FAIL {scenario}: {failure}", file=sys.stderr)
-            shot = os.path.abspath(f"e2e-failure-{scenario}.png")
-            try:
-                desktop.screenshot().save_png(shot)
-                print(f"  the screen at the failure: {shot}", file=sys.stderr)
-            except Failed:
-                pass
+            desktop.report_screen(f"e2e-failure-{scenario}.png")
             print(f"  the program's output:\n{program.log() or '(none)'}", file=sys.stderr)
             failure.reported = True
             raise

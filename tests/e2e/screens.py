@@ -252,12 +252,7 @@ def main():
                 except Failed as failure:
                     failed += 1
                     print(f"FAIL {scenario}: {failure}", file=sys.stderr)
-                    shot = os.path.abspath(f"screens-failure-{scenario}.png")
-                    try:
-                        desktop.screenshot().save_png(shot)
-                        print(f"  the screen at the failure: {shot}", file=sys.stderr)
-                    except Failed:
-                        pass
+                    desktop.report_screen(f"screens-failure-{scenario}.png")
                     continue
         finally:
             shutil.rmtree(workdir, ignore_errors=True)

@@ -19,6 +19,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
@@ -169,6 +170,15 @@ class Desktop:
         if len(data) != self.width * self.height * 3:
             fail(f"the screenshot has {len(data)} bytes, not {self.width * self.height * 3}")
         return Screen(data, self.width, self.height)
+
+    def report_screen(self, path):
+        """After a failure: writes the screen as it is to path and says so on stderr."""
+        path = os.path.abspath(path)
+        try:
+            self.screenshot().save_png(path)
+            print(f"  the screen at the failure: {path}", file=sys.stderr)
+        except Failed:
+            pass
 
     def poll(self, probe, what, timeout=WAIT):
         """Calls probe() until it returns None (done); it returns a text for 'not yet'.
