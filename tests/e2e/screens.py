@@ -25,7 +25,7 @@ import tempfile
 from visualizer import (APP_TITLE, BUTTON_SIZE, BUTTONS, CLIENT_HEIGHT, EDIT1,
                         EDIT_SIZE, ACCEPT, ACCEPT_SIZE, GREEN, MAIN_TITLE, RED, MainWindow,
                         SettingsDialog, luminance, name, read_arrow)
-from xsession import Desktop, Failed, Program, colour, fail, step
+from xsession import Desktop, Failed, Program, colour, step
 
 LINE_55 = ("the quick brown fox jumps over the lazy dog " * 2)[:55]
 ICON_AT, ICON_SIZE = (240, 96), 32  # the icon's label in the About box, client coordinates
