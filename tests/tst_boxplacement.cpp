@@ -6,16 +6,13 @@
 // expectation is worked out from the screen the test finds.
 
 #include "application.h"
+#include "boxes.h"
 #include "messageboxes.h"
 #include "placement.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -24,48 +21,14 @@
 
 namespace {
 
-struct ShownBox {
-    QRect frame;
-    QString text; // as the box shows it, with the breaks it made
-    QFont font;   // of the text
-    QWidget *parent = nullptr;
-};
-
-// Shows a box for real and measures it once it is on screen, then closes it. No box within
-// five seconds, or a second one, fails the check; whatever is still open is closed then, so
-// that show() always returns.
-template <typename Show> std::optional<ShownBox> showAndMeasure(Show show) {
-    std::optional<ShownBox> seen;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-            seen = ShownBox{box->frameGeometry(), box->text(), label ? label->font() : box->font(),
-                            box->parentWidget()};
-            box->buttons().constFirst()->click();
-            poll.stop();
-        } else if (clock.elapsed() > 5000) {
-            poll.stop();
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                modal->close();
-            }
-        }
-    });
-    poll.start();
-    show();
-    return seen;
-}
+using testsupport::SeenBox;
 
 QRect available() {
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-int widestLine(const ShownBox &box) {
-    const QFontMetrics metrics(box.font);
+int widestLine(const SeenBox &box) {
+    const QFontMetrics metrics(box.textFont);
     int widest = 0;
     for (const QString &line : box.text.split(QLatin1Char('\n'))) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -130,7 +93,7 @@ void BoxPlacementTest::centredFromFinalSize() {
     QFETCH(QString, text);
     QFETCH(int, lines);
 
-    const auto box = showAndMeasure([&] {
+    const auto box = testsupport::closeBoxShownBy([&] {
         if (error) {
             handleFailure(Failure{text});
         } else {
@@ -178,8 +141,8 @@ void BoxPlacementTest::neverTallerThanTheScreen_data() {
 void BoxPlacementTest::neverTallerThanTheScreen() {
     QFETCH(int, length);
     const QString line = words(length);
-    const auto box =
-        showAndMeasure([&] { ShowMessage(QStringLiteral("Too long substring!\n\r") + line); });
+    const auto box = testsupport::closeBoxShownBy(
+        [&] { ShowMessage(QStringLiteral("Too long substring!\n\r") + line); });
     QVERIFY2(box, "no box was shown");
     const QRect area = available();
     QVERIFY2(area.contains(box->frame),
@@ -211,20 +174,21 @@ void BoxPlacementTest::ownedByTheWindowInFront() {
     main.resize(300, 200);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    auto box = showAndMeasure([] { ShowMessage(QStringLiteral("Empty substring!")); });
+    auto box =
+        testsupport::closeBoxShownBy([] { ShowMessage(QStringLiteral("Empty substring!")); });
     QVERIFY(box);
-    QCOMPARE(box->parent, &main);
+    QCOMPARE(box->owner, &main);
 
     QDialog dialog(&main);
     dialog.resize(200, 100);
     QTimer::singleShot(0, &dialog, [&] {
-        box = showAndMeasure([] { ShowMessage(QStringLiteral("Empty substring!")); });
+        box = testsupport::closeBoxShownBy([] { ShowMessage(QStringLiteral("Empty substring!")); });
         dialog.close();
     });
     QTimer::singleShot(10000, &dialog, &QDialog::close);
     dialog.exec();
     QVERIFY(box);
-    QCOMPARE(box->parent, &dialog);
+    QCOMPARE(box->owner, &dialog);
 }
 
 void BoxPlacementTest::placementRules_data() {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 
 namespace testsupport {
 
@@ -55,7 +56,11 @@ QMessageBox *shownBox() {
 
 void BoxCloser::poll() {
     if (QMessageBox *box = shownBox(); box && !box->buttons().isEmpty()) {
-        SeenBox s{box->windowTitle(), box->text(), box->icon(), {}};
+        SeenBox s{box->windowTitle(),   box->text(), box->icon(),        {},
+                  box->frameGeometry(), box->font(), box->parentWidget()};
+        if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            s.textFont = label->font();
+        }
         for (QAbstractButton *b : box->buttons()) {
             s.buttons << b->text();
         }

@@ -6,9 +6,11 @@
 #include "messageboxes.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 
@@ -45,6 +47,9 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    QRect frame;              // on the screen, while it was up
+    QFont textFont;           // of its text
+    QWidget *owner = nullptr; // the window it was shown for
 };
 
 // From its creation on, closes every real message box that runs its modal loop, with the box's
