@@ -5,6 +5,7 @@
 // still waits in a modal box: by a call, a click, a menu item or an accessibility action.
 
 #include "about.h"
+#include "accepting.h"
 #include "algorithm.h"
 #include "application.h"
 #include "messageboxes.h"
@@ -102,12 +103,8 @@ void KeyboardTest::init() {
 }
 
 void KeyboardTest::acceptLines(const std::string &input, const std::string &search) {
-    form().reset();
-    searchState().SearchLine = search;
-    searchState().InputLine = input;
-    form().DrawCellStrip(StripLine::Input, input);
-    form().DrawCellStrip(StripLine::Search, search);
-    form().SetSearchEnabled(true);
+    testsupport::acceptLines(windows->Form2, input, search);
+    QVERIFY(form().step->isEnabled());
 }
 
 void KeyboardTest::focusGoesToSettings_data() {
