@@ -25,7 +25,7 @@ import tempfile
 from visualizer import (APP_TITLE, BUTTON_SIZE, BUTTONS, CLIENT_HEIGHT, EDIT1,
                         EDIT_SIZE, ACCEPT, ACCEPT_SIZE, GREEN, MAIN_TITLE, RED, MainWindow,
                         SettingsDialog, luminance, name, read_arrow)
-from xsession import Desktop, Failed, Program, colour, step
+from xsession import Desktop, Failed, Program, colour, fail, step
 
 LINE_55 = ("the quick brown fox jumps over the lazy dog " * 2)[:55]
 ICON_AT, ICON_SIZE = (240, 96), 32  # the icon's label in the About box, client coordinates
@@ -189,6 +189,38 @@ def scenario_hidpi(scale):
                 desktop.expect_screen(check, "measuring the cells", timeout=5)
                 for f in figures:
                     print(f"  scale {scale}: {f}")
+            with step(f"the arrows at scale {scale} are alike wherever they are drawn"):
+                # Nothing in the line matches the search line: each press shows one arrow pair,
+                # further right each time.
+                cells = desktop.screenshot()
+                top = next(yy for yy in range(cy, cy + round(CLIENT_HEIGHT * scale))
+                           if any(cells.pixel(xx, yy) == RED for xx in range(x, x + w)))
+                bx, by = BUTTONS["Step"]
+                step_at = at(bx + BUTTON_SIZE[0] / 2, by + BUTTON_SIZE[1] / 2)
+                shapes = []
+                for press in range(3):
+                    desktop.click(*step_at)
+                    seen = []
+
+                    def arrow(screen):
+                        black = [(xx, yy) for yy in range(top - 30, top)
+                                 for xx in range(x, x + w) if screen.pixel(xx, yy) == (0, 0, 0)]
+                        if not black:
+                            return ["no arrow above the input cells"]
+                        left = min(p[0] for p in black)
+                        if shapes and left <= shapes[-1][0]:
+                            return [f"the arrow has not moved on from device x {left}"]
+                        seen[:] = [left, {(p[0] - left, p[1]) for p in black}]
+                        return []
+                    desktop.expect_screen(arrow, f"waiting for the arrow of press {press + 1}",
+                                          timeout=5)
+                    shapes.append(seen)
+                for (left, shape), (left0, shape0) in zip(shapes[1:], shapes):
+                    if shape != shape0:
+                        fail(f"the arrow at device x {left} differs from the one at {left0}: "
+                             f"{len(shape ^ shape0)} pixels")
+                print(f"  scale {scale}: arrows at device x {[s[0] for s in shapes]}, "
+                      f"{len(shapes[0][1])} black pixels each")
             with step("Help > About... opens the About box"):
                 before = set(desktop.windows())
                 desktop.focus(main_id)
