@@ -9,6 +9,7 @@
 #include "image.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
@@ -44,6 +45,7 @@ private slots:
     void wholeFactors_data();
     void wholeFactors();
     void cellsAlike();
+    void cutWhereTheWindowCuts();
     void iconInItsOwnColours();
 };
 
@@ -80,6 +82,8 @@ void HiDpiTest::cellsAlike() {
         canvas.Pen.Color = clRed;
         canvas.Rectangle(19 * i + 1, 15, 19 * i + 24, 35);
     }
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
     const QImage device = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int k = stripScale(strip.devicePixelRatioF());
     const auto outlines = runs(device, 25 * k, qRgb(255, 0, 0));
@@ -96,6 +100,31 @@ void HiDpiTest::cellsAlike() {
             QCOMPARE(device.pixel(x, 15 * k + r), qRgb(255, 0, 0));
         }
         QCOMPARE(device.pixel(x, 16 * k), qRgb(0xC0, 0xDC, 0xC0));
+    }
+}
+
+// A strip wider than the window shows only the columns that the window shows at a whole
+// scale, even where it takes less room on the device than its widget.
+void HiDpiTest::cutWhereTheWindowCuts() {
+    QWidget window;
+    window.setFixedSize(100, 40);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    window.setPalette(palette);
+    TImage strip(&window);
+    strip.setGeometry(0, 0, 220, 40);
+    strip.Canvas().Brush.Color = clRed;
+    strip.Canvas().FillRect(0, 0, 220, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage device = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int k = stripScale(window.devicePixelRatioF());
+    const auto red = runs(device, 20 * k, qRgb(255, 0, 0));
+    QCOMPARE(red.size(), 1);
+    QCOMPARE(red[0], qMakePair(0, 100 * k));
+    for (int x = 100 * k; x < device.width(); ++x) {
+        QCOMPARE(device.pixel(x, 20 * k), qRgb(0, 0, 255));
     }
 }
 

@@ -89,10 +89,14 @@ void TImage::paintEvent(QPaintEvent *event) {
         return;
     }
     // A screen scale between whole factors: the picture drawn at the whole factor below it,
-    // pixel for pixel on the device, from the widget's top-left corner.
-    if (scaledStale || scaled.size() != picture.size() * scale) {
-        scaled =
-            picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // pixel for pixel on the device, from the widget's top-left corner. Only the columns that
+    // the window shows of the widget at its own size are drawn, as at a whole scale: the
+    // picture takes less room now, and would otherwise show what the window cuts off.
+    const QRect seen = isVisible() ? visibleRegion().boundingRect() & rect() : rect();
+    const QRect part(0, 0, seen.isEmpty() ? 0 : seen.right() + 1, picture.height());
+    if (scaledStale || scaled.size() != part.size() * scale) {
+        scaled = picture.copy(part).scaled(part.size() * scale, Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation);
         scaledStale = false;
     }
     scaled.setDevicePixelRatio(ratio);
