@@ -128,6 +128,12 @@ def strip_problems(screen, window, min_cells, label):
     if len(tops) != 1 or len(bottoms) != 1:
         problems.append(f"{label}: the top outlines are {sorted(tops)} and the bottom ones "
                         f"{sorted(bottoms)} device pixels thick")
+    # A new bitmap is white: none of it may show beside the strip, where the window cuts it.
+    white = [(px, py) for py in range(top - 20, bottom + 1) for px in range(x0, x0 + w)
+             if screen.pixel(px, py) == (255, 255, 255)]
+    if white:
+        problems.append(f"{label}: {len(white)} white pixels in the strip's rows, the first at "
+                        f"{white[0]}")
     figures = (f"{label}: {len(runs)} outlines, pitch {sorted(set(pitches))}, upright "
                f"{widths}, top {sorted(tops)}, bottom {sorted(bottoms)}, height "
                f"{bottom - top + 1}")
