@@ -16,7 +16,7 @@
 #include <QShowEvent>
 #include <QTextLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -58,8 +58,8 @@ QStringList wrappedParagraph(const QString &paragraph, const QFont &font, int wi
     return lines;
 }
 
-// The longest paragraph cut to its first keep lines, the last of them ending in an ellipsis,
-// followed by a line giving the paragraph's full length.
+// The paragraph with the most lines loses excess lines and one more: what is left of it ends in
+// an ellipsis and is followed by a line giving the paragraph's full length in characters.
 void shorten(QList<QStringList> &paragraphs, const QStringList &source, int excess,
              const QFontMetrics &metrics, int width) {
     qsizetype longest = 0;
