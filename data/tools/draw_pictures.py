@@ -4,9 +4,12 @@
 """Draws the program's two pictures from the pixel maps below.
 
 Run from anywhere:  python3 data/tools/draw_pictures.py
-It rewrites data/arr.bmp and data/bm-visualizer.png. The output depends only on
-this script (the PNG data is stored uncompressed, so no zlib version changes it);
-running it again gives the same bytes.
+It rewrites data/arr.bmp and data/bm-visualizer.png, and the icon theme's copies
+of the rabbit in data/icons/hicolor/: the other pixel sizes as PNG, scaled from
+the 32 x 32 map without smoothing (every pixel takes the colour of the nearest
+pixel of the map), and scalable/apps as SVG, one square per pixel of the map.
+The output depends only on this script (the PNG data is stored uncompressed, so
+no zlib version changes it); running it again gives the same bytes.
 """
 
 import os
@@ -148,6 +151,57 @@ def png_4bit(rows, palette):
     )
 
 
+def scaled(rows, size):
+    """The pixel map at size x size, each pixel taken from the map's pixel under its centre.
+
+    A centre on the border of two pixels takes the one farther from the middle, so a map
+    that is symmetric stays so (the rabbit is, left to right).
+    """
+    def sources(count, length):
+        near = [(2 * i + 1) * length // (2 * count) for i in range(count // 2)]
+        middle = [length // 2] if count % 2 else []
+        return near + middle + [length - 1 - i for i in reversed(near)]
+
+    columns = sources(size, len(rows[0]))
+    return ["".join(rows[y][x] for x in columns) for y in sources(size, len(rows))]
+
+
+def svg_squares(rows, palette):
+    """An SVG of the pixel map: each run of one colour along a row is one rectangle.
+
+    crispEdges asks the renderer not to smooth the squares' edges either.
+    """
+    colours = {ch: "#%02x%02x%02x" % rgb for ch, rgb, opaque in palette if opaque}
+    height, width = len(rows), len(rows[0])
+    out = [
+        '<?xml version="1.0" encoding="UTF-8"?>\n',
+        "<!-- SPDX-FileCopyrightText: The bm-visualizer developers -->\n",
+        "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n",
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}"'
+        f' viewBox="0 0 {width} {height}" shape-rendering="crispEdges">\n',
+    ]
+    for y, row in enumerate(rows):
+        x = 0
+        while x < width:
+            run = len(row[x:]) - len(row[x:].lstrip(row[x]))
+            if row[x] in colours:
+                out.append(f'<rect x="{x}" y="{y}" width="{run}" height="1"'
+                           f' fill="{colours[row[x]]}"/>\n')
+            x += run
+    out.append("</svg>\n")
+    return "".join(out).encode("ascii")
+
+
+# The sizes of the icon theme's folders; 32 is the map itself.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write(path, content):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+
+
 def check_arrow(rows):
     height, width = len(rows), len(rows[0])
     assert height == 15, "the arrow strip is 15 pixels high"
@@ -176,10 +230,15 @@ def main():
     check_arrow(arrow)
     icon = rows_of(ICON, "".join(ch for ch, _, _ in ICON_PALETTE))
     check_icon(icon, ICON_PALETTE)
-    with open(os.path.join(DATA, "arr.bmp"), "wb") as f:
-        f.write(bmp_1bit(arrow))
-    with open(os.path.join(DATA, "bm-visualizer.png"), "wb") as f:
-        f.write(png_4bit(icon, ICON_PALETTE))
+    write(os.path.join(DATA, "arr.bmp"), bmp_1bit(arrow))
+    write(os.path.join(DATA, "bm-visualizer.png"), png_4bit(icon, ICON_PALETTE))
+    theme = os.path.join(DATA, "icons", "hicolor")
+    for size in ICON_SIZES:
+        if size != 32:  # the theme's 32 x 32 icon is data/bm-visualizer.png itself
+            write(os.path.join(theme, f"{size}x{size}", "apps", "bm-visualizer.png"),
+                  png_4bit(scaled(icon, size), ICON_PALETTE))
+    write(os.path.join(theme, "scalable", "apps", "bm-visualizer.svg"),
+          svg_squares(icon, ICON_PALETTE))
 
 
 if __name__ == "__main__":
