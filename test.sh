@@ -9,7 +9,7 @@ set -eu
 # keyboard to drive it, screenshots, xprop, Python 3 and the desktop entry validator; for the
 # fuzz build clang with its sanitizer and libFuzzer run-times, and llvm-symbolizer.
 BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
-                   clang libclang-rt-14-dev llvm-14"
+                   clang libclang-rt-dev llvm"
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
 

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,7 +86,7 @@ std::vector<char *> pointers(std::vector<std::string> &strings) {
     return p;
 }
 
-// A file of our own in /tmp, removed at the end.
+// A file of our own in the temporary folder (TMPDIR), removed at the end.
 struct ScratchFile {
     ScratchFile() {
         const int fd = mkstemp(path.data());
@@ -96,7 +97,8 @@ struct ScratchFile {
     ScratchFile(const ScratchFile &) = delete;
     ScratchFile &operator=(const ScratchFile &) = delete;
     ~ScratchFile() { unlink(path.c_str()); }
-    std::string path = "/tmp/bm-bench-startup-XXXXXX";
+    std::string path =
+        (std::filesystem::temp_directory_path() / "bm-bench-startup-XXXXXX").string();
 };
 
 struct Run {

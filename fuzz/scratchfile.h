@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
-// A file of the fuzz target's own in TMPDIR (or /tmp), rewritten for every input and removed
-// when the process ends.
+// A file of the fuzz target's own in the temporary folder (TMPDIR), rewritten for every input and
+// removed when the process ends.
 class ScratchFile {
 public:
     explicit ScratchFile(const char *name) {
-        const char *dir = std::getenv("TMPDIR");
-        path = std::string(dir && *dir ? dir : "/tmp") + "/" + name + "-XXXXXX";
+        path = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
         fd = mkstemp(path.data());
         if (fd < 0) {
             std::fprintf(stderr, "%s: cannot create a scratch file\n", name);
