@@ -15,7 +15,7 @@ install(FILES man/bm-trace.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 OPTIONAL)
 # picks the prefix only now, so the entry is written at install time. DESTDIR moves where the
 # file goes, not what it says.
 install(CODE "
-    set(bm_desktop_template [[${PROJECT_SOURCE_DIR}/app/bm-visualizer.desktop.in]])
+    set(bm_desktop_template [[${PROJECT_SOURCE_DIR}/packaging/org.bm_visualizer.visualizer.desktop.in]])
     set(bm_desktop_staged [[${CMAKE_CURRENT_BINARY_DIR}/bm-visualizer.desktop]])
     set(bm_bindir [[${CMAKE_INSTALL_BINDIR}]])
     set(bm_datadir [[${CMAKE_INSTALL_DATADIR}]])
