@@ -23,8 +23,26 @@ from e2e import Run
 from visualizer import APP_TITLE, name
 from xsession import Desktop, Failed, Program, fail, step
 
-ENTRY = "share/applications/bm-visualizer.desktop"
+APP_ID = "org.bm_visualizer.visualizer"
+ENTRY = f"share/applications/{APP_ID}.desktop"
+METAINFO = f"share/metainfo/{APP_ID}.metainfo.xml"
 DATA = "share/bm-visualizer"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# Installed files copied unchanged from the source tree, and where they come from.
+COPIED = {
+    f"{DATA}/arr.bmp": "data/arr.bmp",
+    f"{DATA}/phrases.txt": "data/phrases.txt",
+    "share/icons/hicolor/scalable/apps/bm-visualizer.svg":
+        "data/icons/hicolor/scalable/apps/bm-visualizer.svg",
+    **{f"share/icons/hicolor/{n}x{n}/apps/bm-visualizer.png":
+       "data/bm-visualizer.png" if n == 32 else f"data/icons/hicolor/{n}x{n}/apps/bm-visualizer.png"
+       for n in ICON_SIZES},
+}
+# Every file an install holds, relative to the prefix.
+INSTALLED = {"bin/bm-visualizer", "bin/bm-trace", ENTRY, METAINFO,
+             "share/man/man1/bm-visualizer.1.gz", "share/man/man1/bm-trace.1.gz",
+             "share/doc/bm-visualizer/copyright", "share/doc/bm-visualizer/changelog.gz",
+             *COPIED}
 
 
 def install(build, prefix, destdir=None):
@@ -69,21 +87,14 @@ def exec_argv(value):
 
 def check_files(prefix, source):
     with step("the installed files"):
-        expected = {"bin/bm-visualizer", "bin/bm-trace", f"{DATA}/arr.bmp", f"{DATA}/phrases.txt",
-                    "share/icons/hicolor/32x32/apps/bm-visualizer.png", ENTRY}
-        if os.path.exists(os.path.join(source, "man/bm-trace.1")):
-            expected.add("share/man/man1/bm-trace.1")
         found = {os.path.relpath(os.path.join(d, f), prefix)
                  for d, _, files in os.walk(prefix) for f in files}
-        if found != expected:
-            fail(f"missing {sorted(expected - found)}, unexpected {sorted(found - expected)}")
+        if found != INSTALLED:
+            fail(f"missing {sorted(INSTALLED - found)}, unexpected {sorted(found - INSTALLED)}")
         for program in ("bin/bm-visualizer", "bin/bm-trace"):
             if not os.access(os.path.join(prefix, program), os.X_OK):
                 fail(f"{program} is not executable")
-        for installed, original in ((f"{DATA}/arr.bmp", "data/arr.bmp"),
-                                    (f"{DATA}/phrases.txt", "data/phrases.txt"),
-                                    ("share/icons/hicolor/32x32/apps/bm-visualizer.png",
-                                     "data/bm-visualizer.png")):
+        for installed, original in COPIED.items():
             if not filecmp.cmp(os.path.join(prefix, installed), os.path.join(source, original),
                                shallow=False):
                 fail(f"{installed} differs from {original}")
@@ -140,36 +151,21 @@ def start_from_menu(keys, data_folder):
             raise
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def check_main(doc, label, body):
+    """The command line (--build, --source), a temporary folder, and the summary line around
+    body(args, tmp), which raises Failed when a check does not hold. Returns the exit status."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     args = parser.parse_args()
     sys.stdout.reconfigure(line_buffering=True)
     # Stopped from outside (a time-out), the X server, the program and their folders still go.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    tmp = tempfile.mkdtemp(prefix="bm-install-")
+    tmp = tempfile.mkdtemp(prefix=f"bm-{label}-")
     try:
-        # A space in the prefix, as in many home folders, makes Exec= quote the program.
-        prefix = os.path.join(tmp, "installed programs")
-        with step(f"cmake --install into {prefix}"):
-            install(args.build, prefix)
-        check_files(prefix, args.source)
-        entry = os.path.join(prefix, ENTRY)
-        keys = check_entry(entry, prefix)
-        validate(entry)
-        print("ok installed files and desktop entry")
-
-        stage = os.path.join(tmp, "stage")
-        with step("cmake --install with DESTDIR"):
-            install(args.build, "/opt/bm-visualizer", destdir=stage)
-        check_entry(os.path.join(stage, "opt/bm-visualizer", ENTRY), "/opt/bm-visualizer")
-        print("ok DESTDIR moves the files, not the paths in the entry")
-
-        start_from_menu(keys, os.path.join(prefix, DATA))
-        print("ok the installed program starts from its desktop entry")
+        body(args, tmp)
     except Failed as failure:
-        print(f"FAIL install: {failure}", file=sys.stderr)
+        print(f"FAIL {label}: {failure}", file=sys.stderr)
         print("0 passed, 1 failed")
         return 1
     finally:
@@ -178,5 +174,26 @@ def main():
     return 0
 
 
+def check_install(args, tmp):
+    # A space in the prefix, as in many home folders, makes Exec= quote the program.
+    prefix = os.path.join(tmp, "installed programs")
+    with step(f"cmake --install into {prefix}"):
+        install(args.build, prefix)
+    check_files(prefix, args.source)
+    entry = os.path.join(prefix, ENTRY)
+    keys = check_entry(entry, prefix)
+    validate(entry)
+    print("ok installed files and desktop entry")
+
+    stage = os.path.join(tmp, "stage")
+    with step("cmake --install with DESTDIR"):
+        install(args.build, "/opt/bm-visualizer", destdir=stage)
+    check_entry(os.path.join(stage, "opt/bm-visualizer", ENTRY), "/opt/bm-visualizer")
+    print("ok DESTDIR moves the files, not the paths in the entry")
+
+    start_from_menu(keys, os.path.join(prefix, DATA))
+    print("ok the installed program starts from its desktop entry")
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check_main(__doc__, "install", check_install))
