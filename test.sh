@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The bm-visualizer developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Set-up, build, and every test: the normal build, then the same tests under
-# AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, then a short run of each
-# fuzz target.
+# Set-up, build, and every test: the normal build with its licence, manual page and package
+# checks, then the same tests under AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, then a short run of each fuzz target.
 set -eu
 # Beyond what the program needs: for the end-to-end tests a private X server, a mouse and
 # keyboard to drive it, screenshots, xprop, Python 3 and the desktop entry validator; for the
-# fuzz build clang with its sanitizer and libFuzzer run-times, and llvm-symbolizer.
+# package and its checks dpkg-dev (dpkg-buildflags, dpkg-shlibdeps), file (CPack's ELF test),
+# lintian, appstream, man-db, mandoc and reuse; for the fuzz build clang with its sanitizer
+# and libFuzzer run-times, and llvm-symbolizer.
 BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
+                   dpkg-dev file lintian appstream man-db mandoc reuse
                    clang libclang-rt-dev llvm"
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
 
 bm_build build -DBM_TESTS=ON -DBM_BENCH=ON -DBM_SESSION_TESTS=ON
 (cd "$bm_root/build" && ctest --output-on-failure --parallel "$(nproc)")
+
+# Licence headers and data files (REUSE), the manual pages as the build wrote them, and the
+# Debian package: built, checked, installed, started from its menu entry and removed.
+reuse --root "$bm_root" lint
+for page in "$bm_root"/build/man/*.1; do
+    if ! report=$(mandoc -T lint "$page" 2>&1) || [ -n "$report" ]; then
+        echo "mandoc -T lint $page:" >&2
+        echo "$report" >&2
+        exit 1
+    fi
+done
+python3 "$bm_root/tests/e2e/package_check.py" --build "$bm_root/build" --source "$bm_root"
 
 # Leak detection is on. scripts/lsan.supp suppresses only leaks that third-party libraries
 # make inside themselves (so far one: libdbus's buffer, under Xvfb); a leak in the project's
