@@ -5,14 +5,15 @@
 # builds and Debug builds keep their own flags: _FORTIFY_SOURCE needs optimisation. -g is
 # left out, since the package ships stripped programs.
 
+# On by default where dpkg-buildflags is at hand (package dpkg-dev, which ./test.sh installs).
+find_program(BM_DPKG_BUILDFLAGS dpkg-buildflags)
 set(bm_optimised OFF)
-if(NOT BM_SANITIZE AND NOT BM_FUZZ AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(BM_DPKG_BUILDFLAGS AND NOT BM_SANITIZE AND NOT BM_FUZZ AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     set(bm_optimised ON)
 endif()
 option(BM_DEB_BUILDFLAGS "Compile and link with the flags of dpkg-buildflags" ${bm_optimised})
 
 if(BM_DEB_BUILDFLAGS)
-    find_program(BM_DPKG_BUILDFLAGS dpkg-buildflags)
     if(NOT BM_DPKG_BUILDFLAGS)
         message(FATAL_ERROR "BM_DEB_BUILDFLAGS needs dpkg-buildflags (package dpkg-dev)")
     endif()
