@@ -565,7 +565,8 @@ void BitmapTest::refusesUnreadableFile() {
 
 void BitmapTest::survivesHostileRunLengthData() {
     // Runs longer than a row, jumps past the picture and streams that stop anywhere: the
-    // result is a picture of the size claimed or a refusal, never a crash.
+    // result is a picture of the size claimed, in colours of its table and black where nothing
+    // was drawn, or a refusal that leaves the picture loaded before as it was; never a crash.
     QList<QByteArray> streams = {
         QByteArray::fromHex("ff01ff01ff01ff01"),
         QByteArray::fromHex("0002ffff0301"),
@@ -581,6 +582,14 @@ void BitmapTest::survivesHostileRunLengthData() {
         }
         streams.append(s);
     }
+    Bmp before;
+    before.width = 2;
+    before.height = 2;
+    before.pixels = {0x112233, 0x445566, 0x778899, 0xaabbcc};
+    write("before.bmp", before.bytes());
+
+    int decoded = 0;
+    int refused = 0;
     for (const int bpp : {4, 8}) {
         for (const QByteArray &stream : streams) {
             Bmp b;
@@ -588,15 +597,47 @@ void BitmapTest::survivesHostileRunLengthData() {
             b.height = 3;
             b.bpp = bpp;
             b.compression = bpp == 8 ? 1 : 2;
-            b.palette.fill(white, 1 << bpp);
+            for (int i = 0; i < 1 << bpp; ++i) {
+                b.palette.append(qRgb(i, 255 - i, 7 * i % 256));
+            }
             b.encoded = stream;
-            const std::optional<QImage> image = decodeWindowsBitmap(b.bytes());
+            const QByteArray bytes = b.bytes();
+            const QString tag = QString::number(bpp) + QStringLiteral(" bits, stream ") +
+                                QString::fromLatin1(stream.toHex());
+            const std::optional<QImage> image = decodeWindowsBitmap(bytes);
+
+            TBitmap bitmap;
+            QVERIFY(!bitmap.LoadFromFile("before.bmp"));
+            const QImage loadedBefore = bitmap.Image();
+            write("hostile.bmp", bytes);
+            const std::optional<Failure> failure = bitmap.LoadFromFile("hostile.bmp");
             if (image) {
-                QCOMPARE(image->size(), QSize(5, 3));
+                ++decoded;
+                QVERIFY2(image->size() == QSize(5, 3), qPrintable(tag));
                 QCOMPARE(image->format(), QImage::Format_RGB32);
+                for (int y = 0; y < 3; ++y) {
+                    for (int x = 0; x < 5; ++x) {
+                        // Black where the stream left a pixel undrawn.
+                        const QRgb pixel = image->pixel(x, y) | 0xff000000u;
+                        QVERIFY2(pixel == qRgb(0, 0, 0) || b.palette.contains(pixel),
+                                 qPrintable(tag + QStringLiteral(", pixel %1, %2").arg(x).arg(y)));
+                    }
+                }
+                // Loaded from the file, the same size. (Not always the same pixels: where a
+                // stream leaves a pixel undrawn, Qt's reader leaves it as it found the memory.)
+                QVERIFY2(!failure, qPrintable(tag));
+                QCOMPARE(bitmap.Image().size(), image->size());
+            } else {
+                ++refused;
+                QVERIFY2(failure, qPrintable(tag));
+                QCOMPARE(failure->text, QStringLiteral("Bitmap image is not valid"));
+                QVERIFY2(bitmap.Image() == loadedBefore, qPrintable(tag));
             }
         }
     }
+    // Both outcomes were met, so neither branch above went untried.
+    QVERIFY2(decoded > 0 && refused > 0,
+             qPrintable(QStringLiteral("%1 decoded, %2 refused").arg(decoded).arg(refused)));
 }
 
 QTEST_GUILESS_MAIN(BitmapTest)
