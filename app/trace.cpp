@@ -8,53 +8,13 @@
 #include "traceoptions.h"
 #include "traceoutput.h"
 #include "tracerecord.h"
+#include "utf8.h"
 
 #include <QString>
 
 #include <optional>
-#include <string_view>
 
 namespace {
-
-// Offset of the first byte that does not begin a well-formed UTF-8 sequence (no overlong
-// forms, no surrogates, nothing past U+10FFFF), or nothing when all of text is well-formed.
-std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80; // bounds of the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size()) {
-                return i;
-            }
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
-                return i;
-            }
-        }
-        i += length;
-    }
-    return std::nullopt;
-}
 
 // A line from the command line as Windows-1251 bytes, or why it cannot be one.
 struct Converted {
@@ -63,10 +23,13 @@ struct Converted {
 };
 
 Converted toWindows1251(const char *name, const std::string &utf8) {
-    if (const std::optional<std::size_t> bad = firstInvalidUtf8(utf8)) {
-        return {{}, std::string(name) + ": invalid UTF-8 at byte " + std::to_string(*bad + 1)};
+    const utf8::Decoded decoded = utf8::decode(utf8);
+    if (!decoded.ok()) {
+        return {{},
+                std::string(name) + ": invalid UTF-8 at byte " +
+                    std::to_string(decoded.badByte + 1)};
     }
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QString &text = decoded.text;
     cp1251::Encoded encoded = cp1251::encode(text);
     if (!encoded.ok()) {
         // Characters, not UTF-16 units: a pair of surrogates is one character.
