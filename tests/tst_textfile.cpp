@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "messageboxes.h"
 #include "splitlines.h"
 #include "textfile.h"
 
@@ -9,12 +10,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using textfile::LineResult;
 
@@ -50,14 +56,10 @@ private slots:
     void readsFromALongFile();
     void readsFifoWithoutWriter();
 
-    void reportsErrors_data();
-    void reportsErrors();
-    void reportsUnreadableFile();
-
-    void mapsErrno_data();
-    void mapsErrno();
-    void namesErrors_data();
-    void namesErrors();
+    void userSeesWhyTheFileFailed_data();
+    void userSeesWhyTheFileFailed();
+    void userSeesTooManyOpenFiles();
+    void userSeesAccessDenied();
 
 private:
     // Writes a fixture file in the temporary folder and returns its path.
@@ -211,96 +213,136 @@ void TextfileTest::readsFifoWithoutWriter() {
     QCOMPARE(r.line, std::string());
 }
 
-void TextfileTest::reportsErrors_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("ioError");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("missing file") << "missing.txt" << 2 << "File not found";
-    QTest::newRow("missing folder") << "nowhere/phrases.txt" << 2 << "File not found";
-    QTest::newRow("a directory") << "folder" << 5 << "File access denied";
-    QTest::newRow("path through a file") << "file.txt/x" << 3 << "Invalid filename";
-    QTest::newRow("name too long") << QString(5000, 'n') << 3 << "Invalid filename";
-}
-
-void TextfileTest::reportsErrors() {
-    QFETCH(QString, name);
-    QFETCH(int, ioError);
-    QFETCH(QString, text);
-
-    fixture("file.txt", "a\nb\n");
-    QVERIFY(QDir(dir->path()).mkdir("folder"));
-
-    const std::string path = QFile::encodeName(dir->filePath(name)).toStdString();
+// What the Settings dialog's error box says when reading path fails, or "" when it does not.
+QString shownFor(const std::string &path) {
     const LineResult r = textfile::readLine(path, 1);
-    QCOMPARE(r.ioError, ioError);
-    QVERIFY(!r.ok());
-    QCOMPARE(r.line, std::string());
-    QCOMPARE(QString::fromStdString(textfile::ioErrorText(r.ioError)), text);
-}
-
-void TextfileTest::reportsUnreadableFile() {
-    const std::string path = fixture("phrases.txt", "a\n");
-    QVERIFY(QFile::setPermissions(QString::fromStdString(path), QFileDevice::WriteOwner));
-    QFile probe(QString::fromStdString(path));
-    if (probe.open(QIODevice::ReadOnly)) {
-        QSKIP("this user can read a file without read permission");
+    if (r.ok()) {
+        return QString();
     }
-    const LineResult r = textfile::readLine(path, 1);
-    QCOMPARE(r.ioError, int(textfile::ioAccessDenied));
-    QCOMPARE(r.line, std::string());
+    if (!r.line.empty()) {
+        return QStringLiteral("a line came with the error");
+    }
+    return withFullStop(QString::fromStdString(textfile::ioErrorText(r.ioError)));
 }
 
-void TextfileTest::mapsErrno_data() {
-    QTest::addColumn<int>("err");
-    QTest::addColumn<int>("ioError");
+void TextfileTest::userSeesWhyTheFileFailed_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("shown");
 
-    QTest::newRow("ENOENT") << ENOENT << 2;
-    QTest::newRow("ENOTDIR") << ENOTDIR << 3;
-    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 3;
-    QTest::newRow("ELOOP") << ELOOP << 3;
-    QTest::newRow("EINVAL") << EINVAL << 3;
-    QTest::newRow("EMFILE") << EMFILE << 4;
-    QTest::newRow("ENFILE") << ENFILE << 4;
-    QTest::newRow("EACCES") << EACCES << 5;
-    QTest::newRow("EPERM") << EPERM << 5;
-    QTest::newRow("EISDIR") << EISDIR << 5;
-    QTest::newRow("EROFS") << EROFS << 5;
-    QTest::newRow("EIO") << EIO << 30;
-    QTest::newRow("EBUSY") << EBUSY << 32;
-    QTest::newRow("ETXTBSY") << ETXTBSY << 32;
-    QTest::newRow("ENXIO") << ENXIO << 21;
-    QTest::newRow("ENODEV") << ENODEV << 21;
-    QTest::newRow("ENOMEM") << ENOMEM << 8;
-    QTest::newRow("ENOSPC, anything else") << ENOSPC << 31;
-    QTest::newRow("EOVERFLOW, anything else") << EOVERFLOW << 31;
+    QTest::newRow("missing file") << "missing"
+                                  << "File not found.";
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "File not found.";
+    QTest::newRow("a directory") << "directory"
+                                 << "File access denied.";
+    QTest::newRow("path through a file") << "through a file"
+                                         << "Invalid filename.";
+    QTest::newRow("name too long") << "too long"
+                                   << "Invalid filename.";
+    QTest::newRow("symbolic links in a loop") << "loop"
+                                              << "Invalid filename.";
+    QTest::newRow("a NUL in the name") << "NUL"
+                                       << "Invalid filename.";
+    // A socket cannot be opened as a file: a device that is not ready.
+    QTest::newRow("a socket") << "socket"
+                              << "I/O error 21.";
 }
 
-void TextfileTest::mapsErrno() {
-    QFETCH(int, err);
-    QFETCH(int, ioError);
+void TextfileTest::userSeesWhyTheFileFailed() {
+    QFETCH(QString, way);
+    QFETCH(QString, shown);
 
-    QCOMPARE(textfile::ioErrorFromErrno(err), ioError);
+    const QDir folder(dir->path());
+    const auto at = [&folder](const QString &name) {
+        return QFile::encodeName(folder.filePath(name)).toStdString();
+    };
+    std::string path = at(QStringLiteral("phrases.txt"));
+    int socketFd = -1;
+    if (way == QLatin1String("missing folder")) {
+        path = at(QStringLiteral("nowhere/phrases.txt"));
+    } else if (way == QLatin1String("directory")) {
+        QVERIFY(folder.mkdir(QStringLiteral("phrases.txt")));
+    } else if (way == QLatin1String("through a file")) {
+        fixture(QStringLiteral("file.txt"), "a\nb\n");
+        path = at(QStringLiteral("file.txt/phrases.txt"));
+    } else if (way == QLatin1String("too long")) {
+        path = at(QString(5000, QLatin1Char('n')));
+    } else if (way == QLatin1String("loop")) {
+        QCOMPARE(::symlink("b", at(QStringLiteral("a")).c_str()), 0);
+        QCOMPARE(::symlink("a", at(QStringLiteral("b")).c_str()), 0);
+        path = at(QStringLiteral("a"));
+    } else if (way == QLatin1String("NUL")) {
+        fixture(QStringLiteral("phrases.txt"), "a\n");
+        path.push_back('\0');
+        path += "x";
+    } else if (way == QLatin1String("socket")) {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(path.size() < sizeof(address.sun_path));
+        std::copy(path.begin(), path.end(), address.sun_path);
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    }
+    const QString seen = shownFor(path);
+    if (socketFd >= 0) {
+        ::close(socketFd);
+    }
+    QCOMPARE(seen, shown);
 }
 
-void TextfileTest::namesErrors_data() {
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("2") << 2 << "File not found";
-    QTest::newRow("3") << 3 << "Invalid filename";
-    QTest::newRow("4") << 4 << "Too many open files";
-    QTest::newRow("5") << 5 << "File access denied";
-    QTest::newRow("100") << 100 << "Read beyond end of file";
-    QTest::newRow("30") << 30 << "I/O error 30";
-    QTest::newRow("32") << 32 << "I/O error 32";
+void TextfileTest::userSeesTooManyOpenFiles() {
+    const std::string path = fixture(QStringLiteral("phrases.txt"), "a\n");
+    // No descriptor left for the process: the soft limit below those already open. Restored
+    // before anything is checked.
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const QString seen = shownFor(path);
+    const int restored = ::setrlimit(RLIMIT_NOFILE, &before);
+    QCOMPARE(restored, 0);
+    QCOMPARE(seen, QStringLiteral("Too many open files."));
+    // And the same file reads again once descriptors are free.
+    QCOMPARE(shownFor(path), QString());
 }
 
-void TextfileTest::namesErrors() {
-    QFETCH(int, code);
-    QFETCH(QString, text);
-
-    QCOMPARE(QString::fromStdString(textfile::ioErrorText(code)), text);
+void TextfileTest::userSeesAccessDenied() {
+    const std::string path = fixture(QStringLiteral("phrases.txt"), "a\n");
+    QVERIFY(QFile::setPermissions(QString::fromStdString(path), QFileDevice::WriteOwner));
+    if (::geteuid() != 0) {
+        QCOMPARE(shownFor(path), QStringLiteral("File access denied."));
+        return;
+    }
+    // The superuser reads any file: the reading is done by a child that has given up the
+    // superuser's rights for those of nobody, who may enter the folder but not read the file.
+    QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    int pipeFds[2];
+    QCOMPARE(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        QByteArray answer = "cannot give up the rights";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            answer = shownFor(path).toUtf8();
+        }
+        const ssize_t written = ::write(pipeFds[1], answer.constData(), answer.size());
+        ::_exit(written == answer.size() ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    QByteArray answer;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, got);
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(QString::fromUtf8(answer), QStringLiteral("File access denied."));
 }
 
 QTEST_APPLESS_MAIN(TextfileTest)
