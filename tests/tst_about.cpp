@@ -4,8 +4,10 @@
 #include "about.h"
 #include "algorithm.h"
 #include "colours.h"
+#include "fonts.h"
 #include "image.h"
 #include "messageboxes.h"
+#include "pixels.h"
 #include "shape.h"
 #include "workdir.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -43,25 +47,23 @@ bool openAndRun(TForm4 &form, const std::function<void()> &work) {
     return wasShowing;
 }
 
-bool fitsText(const QWidget *w, const QString &text, int room) {
-    return QFontMetrics(w->font()).horizontalAdvance(text) <= room;
-}
-
 } // namespace
 
 class AboutTest : public QObject {
     Q_OBJECT
 
+    QImage shownBox(TForm4 &form);
+
 private slots:
     void initTestCase();
-    void controls_data();
-    void controls();
     void window();
+    void labelsAsShown_data();
+    void labelsAsShown();
+    void creditLineAsShown();
     void icon();
     void shape_data();
     void shape();
     void framedCreditLine();
-    void creditLineSettings();
     void opensCentredWithFocusOnTheCreditLine();
     void keys_data();
     void keys();
@@ -76,73 +78,27 @@ void AboutTest::initTestCase() {
     });
 }
 
-void AboutTest::controls_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("pixels");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<int>("vertical"); // the label's vertical alignment; 0 for the memo
-
-    QTest::newRow("Label1") << "Label1" << QRect(24, 16, 464, 16)
-                            << "The Boyer-Moore Fast String Searching Algorithm Visualizer" << 13
-                            << true << int(Qt::AlignVCenter);
-    QTest::newRow("Label2") << "Label2" << QRect(136, 64, 243, 17) << "By the BM Visualizer team"
-                            << 15 << false << int(Qt::AlignTop);
-    QTest::newRow("Label3") << "Label3" << QRect(152, 136, 216, 17) << "November - december 2005"
-                            << 15 << false << int(Qt::AlignTop);
-    QTest::newRow("Memo1") << "Memo1" << QRect(120, 176, 273, 17)
-                           << "Phrases: our own Russian collection" << 11 << false << 0;
-}
-
-void AboutTest::controls() {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
-    QFETCH(int, pixels);
-    QFETCH(bool, bold);
-    QFETCH(int, vertical);
-
-    TForm4 form(nullptr);
-    auto *w = form.findChild<QWidget *>(name);
-    QVERIFY(w);
-    QCOMPARE(w->parentWidget(), &form);
-    QCOMPARE(w->geometry(), geometry);
-    QCOMPARE(w->font().pixelSize(), pixels);
-    QCOMPARE(w->font().bold(), bold);
-    QVERIFY(QFontInfo(w->font()).fixedPitch());
-    if (auto *label = qobject_cast<QLabel *>(w)) {
-        QCOMPARE(label->text(), text);
-        QCOMPARE(int(label->alignment() & Qt::AlignVertical_Mask), vertical);
-        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
-        QVERIFY2(fitsText(label, text, geometry.width()), "text wider than the label");
-    } else {
-        auto *memo = qobject_cast<QPlainTextEdit *>(w);
-        QVERIFY(memo);
-        QCOMPARE(memo->toPlainText(), text);
-        const int margin = int(memo->document()->documentMargin());
-        QVERIFY2(fitsText(memo, text, geometry.width() - 2 * margin), "text wider than the memo");
-    }
+// The box as shown, grabbed inside its modal loop.
+QImage AboutTest::shownBox(TForm4 &form) {
+    QImage shown;
+    openAndRun(form, [&] { shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32); });
+    return shown;
 }
 
 void AboutTest::window() {
     TForm4 form(nullptr);
-    QCOMPARE(form.objectName(), QStringLiteral("Form4"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("About"));
+    // A box of a fixed size that the user cannot change.
+    form.resize(700, 400);
+    const QImage shown = shownBox(form);
+    QCOMPARE(shown.size(), QSize(514, 210));
     QCOMPARE(form.size(), QSize(514, 210));
-    QCOMPARE(form.minimumSize(), QSize(514, 210));
-    QCOMPARE(form.maximumSize(), QSize(514, 210));
+    QCOMPARE(form.windowTitle(), QStringLiteral("About"));
     QCOMPARE(form.windowType(), Qt::Tool);
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(
         !(form.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
     QVERIFY(!form.isSizeGripEnabled());
     QVERIFY(qAbs(form.windowOpacity() - 200.0 / 255.0) < 1e-3);
-    QCOMPARE(form.palette().color(QPalette::Window).rgb(), clBtnFace());
-    QVERIFY(form.autoFillBackground());
-    QCOMPARE(form.font().pixelSize(), 11);
-    QVERIFY(!QFontInfo(form.font()).fixedPitch());
-
     // The fields are the form's controls, whose names differ from theirs only in case.
     QCOMPARE(form.label1, form.findChild<QLabel *>(QStringLiteral("Label1")));
     QCOMPARE(form.label2, form.findChild<QLabel *>(QStringLiteral("Label2")));
@@ -150,29 +106,119 @@ void AboutTest::window() {
     QCOMPARE(form.label3, form.findChild<QLabel *>(QStringLiteral("Label3")));
     QCOMPARE(form.Memo1, form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1")));
     QCOMPARE(form.Shape1, form.findChild<TShape *>(QStringLiteral("Shape1")));
-    // Created in this order, so the memo lies on top of the shape.
-    QList<QObject *> expected{form.label1, form.label2, form.image1,
-                              form.label3, form.Shape1, form.Memo1};
-    QList<QObject *> children;
-    for (QObject *child : form.children()) {
-        if (expected.contains(child)) {
-            children.append(child);
+    // The face colour all over, but for the texts, the icon and the frame of the credit line.
+    const QList<QRect> drawn{QRect(24, 16, 464, 16), QRect(136, 64, 243, 17),
+                             QRect(240, 96, 32, 32), QRect(152, 136, 216, 17),
+                             QRect(102, 168, 305, 33)};
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool inside = std::any_of(drawn.cbegin(), drawn.cend(),
+                                            [x, y](const QRect &r) { return r.contains(x, y); });
+            if (!inside && shown.pixel(x, y) != clBtnFace()) {
+                QFAIL(
+                    qPrintable(QStringLiteral("pixel %1, %2 outside the controls").arg(x).arg(y)));
+            }
         }
     }
-    QCOMPARE(children, expected);
+}
+
+void AboutTest::labelsAsShown_data() {
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("vertical");
+
+    QTest::newRow("title") << QRect(24, 16, 464, 16)
+                           << "The Boyer-Moore Fast String Searching Algorithm Visualizer" << 13
+                           << true << int(Qt::AlignVCenter);
+    QTest::newRow("authors") << QRect(136, 64, 243, 17) << "By the BM Visualizer team" << 15
+                             << false << int(Qt::AlignTop);
+    QTest::newRow("date") << QRect(152, 136, 216, 17) << "November - december 2005" << 15 << false
+                          << int(Qt::AlignTop);
+}
+
+void AboutTest::labelsAsShown() {
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(int, vertical);
+
+    TForm4 form(nullptr);
+    const QImage shown = shownBox(form);
+    // What the place should show: the text in black on the face colour, in the monospaced
+    // face at its size, at the left and at the given height of its place.
+    const QFont font = resolveFont(QStringLiteral("Courier New"), pixels, bold);
+    QVERIFY(QFontInfo(font).fixedPitch());
+    QImage expected(place.size(), QImage::Format_RGB32);
+    expected.fill(clBtnFace());
+    {
+        QPainter painter(&expected);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgb(clBlack));
+        painter.drawText(QRect(QPoint(0, 0), place.size()), Qt::AlignLeft | vertical, text);
+    }
+    const QImage area = shown.copy(place);
+    const QString difference = testsupport::firstDifference(area, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // All of the text shows, none of it cut at the right.
+    QVERIFY2(QFontMetrics(font).horizontalAdvance(text) <= place.width(),
+             "text wider than its place");
+    QVERIFY(testsupport::countColour(area, area.rect(), clBlack) > 10 * int(text.size()) / 4);
+}
+
+void AboutTest::creditLineAsShown() {
+    TForm4 form(nullptr);
+    const QImage shown = shownBox(form);
+    const QRect memo(120, 176, 273, 17);
+    const QImage area = shown.copy(memo);
+    // No frame and no scroll bar: black text on the face colour and nothing else, but for the
+    // text cursor of the focused memo while it blinks on, one column of its own colour.
+    QRect other;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            if (area.pixel(x, y) != clBlack && area.pixel(x, y) != clBtnFace()) {
+                other |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    QVERIFY2(
+        other.width() <= 1,
+        qPrintable(
+            QStringLiteral("other colours from x %1 to %2").arg(other.left()).arg(other.right())));
+    // One line of 35 characters in the monospaced face of 11 pixels, from the memo's top-left
+    // corner on, all of it inside the memo.
+    const QFont font = resolveFont(QStringLiteral("Courier New"), 11);
+    const QFontMetrics metrics(font);
+    const QString text = QStringLiteral("Phrases: our own Russian collection");
+    const QRect ink = testsupport::extentOf(area, clBlack);
+    QVERIFY2(ink.left() <= 3, qPrintable(QString::number(ink.left())));
+    QVERIFY2(ink.top() >= 1 && ink.bottom() <= memo.height() - 2, "one line, inside the memo");
+    QVERIFY2(ink.height() <= metrics.height(), "one line");
+    // The whole text, the last character's ink inside its advance.
+    const int margin = 1;
+    QVERIFY2(ink.right() >= margin + metrics.horizontalAdvance(text.chopped(1)) &&
+                 ink.right() < margin + metrics.horizontalAdvance(text),
+             qPrintable(QStringLiteral("ink ends at %1").arg(ink.right())));
+    QVERIFY(ink.right() < memo.width());
 }
 
 void AboutTest::icon() {
     TForm4 form(nullptr);
-    QCOMPARE(form.image1->geometry(), QRect(240, 96, 32, 32));
-    QCOMPARE(form.image1->alignment(), Qt::AlignCenter);
-    const QPixmap shown = form.image1->pixmap();
-    QVERIFY(!shown.isNull());
-    QCOMPARE(shown.size(), QSize(32, 32));
+    const QImage shown = shownBox(form);
+    // The application icon at its place, over the face colour.
     const QImage application(QStringLiteral(":/bm-visualizer.png"));
     QVERIFY(!application.isNull());
-    QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             application.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(application.size(), QSize(32, 32));
+    QImage expected(32, 32, QImage::Format_RGB32);
+    expected.fill(clBtnFace());
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, application);
+    }
+    const QString difference = testsupport::firstDifference(shown.copy(240, 96, 32, 32), expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void AboutTest::shape_data() {
@@ -227,11 +273,7 @@ void AboutTest::shape() {
 
 void AboutTest::framedCreditLine() {
     TForm4 form(nullptr);
-    QCOMPARE(form.Shape1->geometry(), QRect(102, 168, 305, 33));
-    QCOMPARE(form.Shape1->penColor().rgb(), clBlack);
-    QCOMPARE(form.Shape1->brushColor().rgb(), clBtnFace());
-
-    const QImage box = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage box = shownBox(form);
     QCOMPARE(box.size(), QSize(514, 210));
     // The outline of Shape1, shown all round the memo.
     for (int x = 102; x <= 406; ++x) {
@@ -243,42 +285,7 @@ void AboutTest::framedCreditLine() {
         QCOMPARE(box.pixel(406, y), clBlack);
     }
     QCOMPARE(box.pixel(110, 172), clBtnFace());
-    // The memo on top: its text in black on the face colour, nothing else.
-    const QRect memo(120, 176, 273, 17);
-    int black = 0;
-    for (int y = memo.top(); y <= memo.bottom(); ++y) {
-        for (int x = memo.left(); x <= memo.right(); ++x) {
-            const QRgb pixel = box.pixel(x, y);
-            black += pixel == clBlack;
-            if (pixel != clBlack && pixel != clBtnFace()) {
-                QFAIL(qPrintable(QStringLiteral("memo pixel %1, %2").arg(x).arg(y)));
-            }
-        }
-    }
-    QVERIFY2(black > 100, "the credit line's glyphs");
-    QCOMPARE(box.pixel(memo.right(), memo.center().y()), clBtnFace());
-}
-
-void AboutTest::creditLineSettings() {
-    TForm4 form(nullptr);
-    QPlainTextEdit *memo = form.Memo1;
-    QVERIFY(memo->isReadOnly());
-    QCOMPARE(memo->textInteractionFlags(),
-             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QCOMPARE(memo->frameShape(), QFrame::NoFrame);
-    QCOMPARE(memo->frameWidth(), 0);
-    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QCOMPARE(memo->blockCount(), 1);
-    QCOMPARE(memo->palette().color(QPalette::Base).rgb(), clBtnFace());
-    // The only control that takes the focus.
-    for (QWidget *w : form.findChildren<QWidget *>()) {
-        if (w != memo && !memo->isAncestorOf(w)) {
-            QVERIFY2(w->focusPolicy() == Qt::NoFocus, qPrintable(w->objectName()));
-        }
-    }
-    QVERIFY(memo->focusPolicy() & Qt::TabFocus);
+    // Inside it, the credit line (creditLineAsShown).
 }
 
 void AboutTest::opensCentredWithFocusOnTheCreditLine() {
