@@ -1,6 +1,11 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// How data flows through the About box: none of the search's. Help > About... (TForm1::N5Click)
+// opens it modally; it shows the form file's fixed texts and the application icon, and Escape
+// (FormKeyDown, Memo1KeyDown) or the close box closes it. SearchState and the main window's
+// strips are left as they were: no activation and no reset follow.
+
 #pragma once
 
 #include <QDialog>

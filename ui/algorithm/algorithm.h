@@ -1,6 +1,22 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// How data flows through the main window:
+//
+//   first activation (FormActivate) -- arr.bmp --> ArrowBitmap(), then reset: strips blank
+//   Settings dialog's Accept (TForm2::Button1Click)
+//       --> reset, SearchState::SearchLine and InputLine (searchState())
+//       --> DrawCellStrip: cells on strin (input line) and subs (search line), Step enabled
+//   Step (stepClick)         --> step(searchState(), *this)
+//   Search 2 find (s2fClick) --> fullRun(searchState(), *this)
+//       the engine moves the SearchState on and calls back through StripView:
+//       DrawArrowPair --> arrows on Image1 (input) and Image2 (search)
+//       ClearArrowStrips --> after a mismatch, before the shifted alignment
+//       ShowReport, then reset --> the outcome's message box, then blank strips, Step disabled
+//
+// The window keeps no search state of its own: what the four strips show is drawn once, as
+// the engine asks, and stays until it is drawn over.
+
 #pragma once
 
 #include "searchstate.h"

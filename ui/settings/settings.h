@@ -1,6 +1,19 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// How data flows through the Settings dialog:
+//
+//   each opening (FormActivate) -- phrases.txt, line 1 to 5 --> Edit1 (the input line)
+//       or the error box when the file cannot be read; Edit2 keeps what it held
+//   Accept (Button1Click) --> TForm1::reset --> Edit2 and Edit1 as Windows-1251 bytes
+//       --> SearchState::SearchLine and InputLine
+//       --> acceptMessage: too long or empty --> ShowReport; the dialog stays open
+//       --> otherwise DrawCellStrip of both lines on the main window, Step and
+//           Search 2 find enabled, the dialog closed; the search itself then runs from the
+//           main window's buttons through step and fullRun
+//
+// The close box leaves everything as it was.
+
 #pragma once
 
 #include <QDialog>
