@@ -16,6 +16,11 @@
 #include <QWidget>
 #include <QXmlStreamReader>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // The faceColor names in a form file, with the widget that carries each.
@@ -50,7 +55,7 @@ class FormsTest : public QObject {
 private slots:
     void everyFormFileNamesKnownColours();
     void everyWindowLoadsWithoutUnknownNames();
-    void unknownNameIsWarnedAbout();
+    void unknownNameIsLoud();
 };
 
 void FormsTest::everyFormFileNamesKnownColours() {
@@ -94,7 +99,7 @@ void FormsTest::everyWindowLoadsWithoutUnknownNames() {
     }
 }
 
-void FormsTest::unknownNameIsWarnedAbout() {
+void FormsTest::unknownNameIsLoud() {
 #ifdef QT_NO_DEBUG
     QWidget form;
     form.setObjectName(QStringLiteral("Form9"));
@@ -105,7 +110,22 @@ void FormsTest::unknownNameIsWarnedAbout() {
     applyFormProperties(&form);
     QCOMPARE(form.palette().color(QPalette::Window).rgb(), clBtnFace());
 #else
-    QSKIP("a debug build stops at an unknown colour name");
+    // A debug build stops there: in a child, which must not get past the form.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Qt Test's log and crash report are the parent's business, not the child's.
+        qInstallMessageHandler(nullptr);
+        ::signal(SIGABRT, SIG_DFL);
+        QWidget form;
+        form.setObjectName(QStringLiteral("Form9"));
+        form.setProperty("faceColor", QStringLiteral("clMoneyGren"));
+        applyFormProperties(&form);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), "the debug build went on past an unknown colour name");
 #endif
 }
 

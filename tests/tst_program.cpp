@@ -107,12 +107,16 @@ void ProgramTest::dialogsOpenFromTheMainWindow() {
         modal = QApplication::activeModalWidget();
         expected->reject();
     });
-    // Closes whatever is up should the dialog not come, so the modal loop cannot last.
-    QTimer::singleShot(5000, &program.Form1, [&] {
+    // Closes whatever is up should the dialog not come, so the modal loop cannot last; gone
+    // with the test.
+    QTimer patience;
+    patience.setSingleShot(true);
+    connect(&patience, &QTimer::timeout, &program.Form1, [] {
         if (QWidget *w = QApplication::activeModalWidget()) {
             w->close();
         }
     });
+    patience.start(5000);
     if (expected == &program.Form2) {
         QTest::mouseClick(program.Form1.Button3, Qt::LeftButton);
     } else {
