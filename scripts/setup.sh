@@ -4,7 +4,7 @@
 # configures and builds. Sourced, not run; the caller sets BM_PACKAGES_EXTRA for its own needs.
 
 # Building and running the program.
-bm_packages="g++ make cmake qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+bm_packages="g++ make cmake qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
              fonts-liberation2 fontconfig ${BM_PACKAGES_EXTRA:-}"
 
 bm_missing_packages() {
