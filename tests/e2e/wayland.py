@@ -1,0 +1,472 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: The bm-visualizer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""bm-visualizer in a Wayland session: a headless weston of its own, with or without XWayland.
+
+  wayland.py --program build/bin/bm-visualizer --data data SCENARIO
+
+  native     no X server at all: the program runs on native Wayland
+  xwayland   weston with XWayland, DISPLAY and WAYLAND_DISPLAY both set: it runs on xcb
+  no-plugin  weston with XWayland, Qt's platform plug-ins hidden from the program (a private
+             mount namespace, so root or user namespaces are needed; skipped with status 77
+             where they are not): one line naming the packages, exit 1
+
+The program is started as a user's desktop starts it, with QT_QPA_PLATFORM unset. On Wayland
+there is nothing like xdotool, so it is driven and watched through the accessibility bus
+(AT-SPI on a private D-Bus session bus): its windows, buttons, line edits and message boxes,
+their names and states, and the Press action. weston's screenshooter shows what is on the
+screen: the cells after Accept, the arrows a Step adds, the blank display after the outcome.
+
+Everything the test starts (D-Bus, the accessibility bus, weston, XWayland, the program) runs
+in one process group with a private XDG_RUNTIME_DIR; at the end the group is stopped, and any
+process still carrying that XDG_RUNTIME_DIR is killed and fails the test.
+"""
+
+import argparse
+import contextlib
+import glob
+import importlib.util
+import os
+import re
+import select
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+import zlib
+
+from visualizer import APP_TITLE, BLACK, MAIN_TITLE, RED
+from xsession import WAIT, Failed, _die_with_parent, _stop, fail, step
+
+FOUND = "Substring was found. Congratulations!"
+SKIP = 77
+
+
+def poll(probe, what, timeout=WAIT):
+    """Calls probe() until it returns something true, and returns that; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        got = probe()
+        if got:
+            return got
+        if time.monotonic() > deadline:
+            fail(f"{what}: not within {timeout} s")
+        time.sleep(0.1)
+
+
+def _carrying(marker):
+    """Processes whose environment holds the marker (our XDG_RUNTIME_DIR)."""
+    found = []
+    for path in glob.glob("/proc/[0-9]*/environ"):
+        pid = int(path.split("/")[2])
+        try:
+            with open(path, "rb") as f:
+                if marker in f.read().split(b"\0"):
+                    found.append(pid)
+        except OSError:
+            pass
+    return [p for p in found if p != os.getpid()]
+
+
+class Session:
+    """A private D-Bus session bus and a headless weston (with XWayland when asked), all in one
+    process group; stopped on exit."""
+
+    def __init__(self, xwayland):
+        self.xwayland = xwayland
+
+    def _start(self, command, **kwargs):
+        group = {"process_group": self.group} if self.group else {"process_group": 0}
+        proc = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                preexec_fn=_die_with_parent, **group, **kwargs)
+        self.group = self.group or proc.pid
+        return proc
+
+    def __enter__(self):
+        self.tmp = tempfile.mkdtemp(prefix="bm-weston-")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.group = 0
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
+                                 "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS",
+                                 "AT_SPI_BUS_ADDRESS")}
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
+        self.log = open(os.path.join(self.tmp, "session.log"), "w+")
+        try:
+            read_end, write_end = os.pipe()
+            try:
+                self.bus = self._start(
+                    ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                     f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
+                    pass_fds=(write_end,), stdout=self.log, stderr=self.log)
+            finally:
+                os.close(write_end)
+            ready, _, _ = select.select([read_end], [], [], WAIT)
+            address = os.read(read_end, 4096).decode().strip() if ready else ""
+            os.close(read_end)
+            if not address:
+                fail(f"dbus-daemon did not start: {self.session_log()}")
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            self.socket = f"bm-weston-{os.getpid()}"
+            self.weston_log = os.path.join(self.tmp, "weston.log")
+            self.weston = self._start(
+                ["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
+                 "--use-pixman", "--width=1280", "--height=1024", "--idle-time=0", "--debug",
+                 f"--log={self.weston_log}"] + (["--xwayland"] if self.xwayland else []),
+                stdout=self.log, stderr=self.log)
+            path = os.path.join(self.runtime, self.socket)
+            poll(lambda: self._connectable(path), "waiting for weston's socket")
+            self.env["WAYLAND_DISPLAY"] = self.socket
+            if self.xwayland:
+                number = poll(lambda: re.findall(r"xserver listening on display (:\d+)",
+                                                 self._read(self.weston_log)),
+                              "waiting for XWayland's display")
+                self.env["DISPLAY"] = number[0]
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.group:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(self.group, signal.SIGTERM)
+            marker = b"XDG_RUNTIME_DIR=" + self.runtime.encode()
+            deadline = time.monotonic() + 5
+            while _carrying(marker) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            # Whatever is left, in the group or gone from it, is killed.
+            deadline = time.monotonic() + 5
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(self.group, signal.SIGKILL)
+            while (left := _carrying(marker)) and time.monotonic() < deadline:
+                for pid in left:
+                    with contextlib.suppress(ProcessLookupError):
+                        os.kill(pid, signal.SIGKILL)
+                time.sleep(0.1)
+            for proc in (getattr(self, "bus", None), getattr(self, "weston", None)):
+                if proc:
+                    with contextlib.suppress(subprocess.TimeoutExpired):
+                        proc.wait(5)
+            self.group = 0
+            if left and exc[0] is None:
+                self.log.close()
+                shutil.rmtree(self.tmp, ignore_errors=True)
+                fail(f"processes of the session outlived it: {left}")
+        self.log.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    @staticmethod
+    def _connectable(path):
+        with socket.socket(socket.AF_UNIX) as s:
+            try:
+                s.connect(path)
+                return True
+            except OSError:
+                return False
+
+    @staticmethod
+    def _read(path):
+        try:
+            with open(path, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def session_log(self):
+        self.log.flush()
+        return (self._read(self.log.name) + self._read(getattr(self, "weston_log", "")))[-3000:]
+
+    def program(self, command, data_dir, extra_env=None, wrapper=()):
+        """Starts the program in a fresh working directory holding arr.bmp and phrases.txt,
+        with its accessibility bridge on, in the session's process group."""
+        work = tempfile.mkdtemp(prefix="work-", dir=self.tmp)
+        for name in ("arr.bmp", "phrases.txt"):
+            shutil.copy(os.path.join(data_dir, name), work)
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(extra_env or {}))
+        output = open(os.path.join(self.tmp, "program.log"), "w+")
+        proc = subprocess.Popen(list(wrapper) + command, cwd=work, env=env,
+                                stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                                preexec_fn=_die_with_parent, process_group=self.group)
+        proc.output = output
+        return proc
+
+    def screenshot(self):
+        """The whole output, through weston's screenshooter, as (width, height, RGB rows)."""
+        folder = tempfile.mkdtemp(prefix="shot-", dir=self.tmp)
+        done = subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env,
+                              capture_output=True, text=True, timeout=WAIT)
+        shots = glob.glob(os.path.join(folder, "*.png"))
+        if done.returncode != 0 or not shots:
+            fail(f"weston-screenshooter failed ({done.returncode}): {done.stderr.strip()}")
+        image = read_png(shots[0])
+        shutil.rmtree(folder, ignore_errors=True)
+        return image
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG as (width, height, rows of (r, g, b) tuples)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8 : pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack_from(">IIBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if depth != 8 or colour_type not in (2, 6):
+        fail(f"screenshot format: depth {depth}, colour type {colour_type}")
+    bpp = 3 if colour_type == 2 else 4
+    raw, stride = zlib.decompress(idat), width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - bpp] if i >= bpp else 0
+            up, corner = prev[i], prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc
+                                      else corner)) & 255
+        rows.append([tuple(line[x * bpp : x * bpp + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+def count(image, rgb):
+    return sum(row.count(rgb) for row in image[2])
+
+
+class Accessibility:
+    """The session's accessibility bus, as a screen reader sees it."""
+
+    def __init__(self, session):
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.env["DBUS_SESSION_BUS_ADDRESS"]
+        os.environ["XDG_RUNTIME_DIR"] = session.runtime
+        for name in ("DISPLAY", "AT_SPI_BUS_ADDRESS"):
+            os.environ.pop(name, None)
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        self.atspi = Atspi
+
+    def application(self, name):
+        desktop = self.atspi.get_desktop(0)
+
+        def probe():
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                if app is not None and app.get_name() == name:
+                    return app
+            return None
+        return poll(probe, f"waiting for {name} on the accessibility bus")
+
+    def walk(self, node):
+        yield node
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None:
+                yield from self.walk(child)
+
+    def find(self, root, role, name=None, showing=True):
+        """The descendants with the role (and name), in tree order."""
+        found = []
+        for node in self.walk(root):
+            try:
+                if node.get_role_name() != role or (name is not None and node.get_name() != name):
+                    continue
+                if showing and not self.has(node, "SHOWING"):
+                    continue
+            except Exception:  # a node that went while we looked
+                continue
+            found.append(node)
+        return found
+
+    def has(self, node, state):
+        return node.get_state_set().contains(getattr(self.atspi.StateType, state))
+
+    def wait(self, root, role, name, what):
+        return poll(lambda: (self.find(root, role, name) or [None])[0], f"waiting for {what}")
+
+    def wait_gone(self, root, role, name, what):
+        poll(lambda: not self.find(root, role, name), f"waiting for {what} to close")
+
+    def press(self, node):
+        with warnings.catch_warnings():  # its successor is not in Debian 12's libatspi
+            warnings.simplefilter("ignore", DeprecationWarning)
+            names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+        if "Press" not in names:
+            fail(f"{node.get_role_name()} {node.get_name()!r} has no Press action: {names}")
+        node.do_action(names.index("Press"))
+
+
+def showing(a11y, app, name):
+    """The application's top-level windows with that name that are on the screen."""
+    app.clear_cache()  # a window created after the first look is not in the cached list
+    windows = (app.get_child_at_index(i) for i in range(app.get_child_count()))
+    return [w for w in windows if w is not None and w.get_name() == name
+            and a11y.has(w, "SHOWING")]
+
+
+def top_level(a11y, app, name):
+    return poll(lambda: (showing(a11y, app, name) or [None])[0], f"waiting for the window {name!r}")
+
+
+def drive(session, a11y, proc, check_x11):
+    """The main window, Settings with Accept, the Step presses up to the found message and its
+    OK: watched on the accessibility bus and on the screen."""
+    with step("the main window"):
+        app = a11y.application(os.path.basename(proc.args[-1]))
+        main = top_level(a11y, app, MAIN_TITLE)
+        buttons = {n: a11y.wait(main, "push button", n, f"the {n} button")
+                   for n in ("Step", "Search 2 find", "Settings", "Exit")}
+        poll(lambda: not a11y.has(buttons["Step"], "ENABLED"),
+             "waiting for the start-up reset to disable Step")
+        if check_x11:
+            check_x11()
+
+    with step("Settings, two lines, Accept"):
+        a11y.press(buttons["Settings"])
+        dialog = top_level(a11y, app, "Settings")
+        edits = a11y.find(dialog, "text")
+        if len(edits) != 2:
+            fail(f"the Settings dialog shows {len(edits)} line edits, not 2")
+        poll(lambda: edits[0].get_text(0, -1), "waiting for the phrase in the input line")
+        for edit, text in zip(edits, ("c", "c")):
+            if not edit.set_text_contents(text):
+                fail(f"could not set {text!r} into a line edit")
+        a11y.press(a11y.wait(dialog, "push button", "Accept", "the Accept button"))
+        poll(lambda: not showing(a11y, app, "Settings"), "waiting for the dialog to close")
+        poll(lambda: a11y.has(buttons["Step"], "ENABLED"), "waiting for Accept to enable Step")
+        cells = poll(lambda: (lambda shot: shot if count(shot, RED) > 100 else None)(
+            session.screenshot()), "waiting for red cell outlines on the screen")
+
+    # Step 1 marks the match of "c" with "c" with two arrows; Step 2 reports the find.
+    with step("Step 1"):
+        a11y.press(buttons["Step"])
+        poll(lambda: count(session.screenshot(), BLACK) > count(cells, BLACK) + 20,
+             "waiting for the arrows on the screen")
+        if showing(a11y, app, APP_TITLE):
+            fail("a message box came after the first Step")
+    with step("Step 2 and the found message"):
+        a11y.press(buttons["Step"])
+        box = top_level(a11y, app, APP_TITLE)
+        texts = [n.get_name() for n in a11y.find(box, "label")]
+        if FOUND not in texts:
+            fail(f"the box says {texts}, not {FOUND!r}")
+        a11y.press(a11y.wait(box, "push button", "OK", "the box's OK button"))
+        poll(lambda: not showing(a11y, app, APP_TITLE), "waiting for the box to close")
+    with step("after the outcome"):
+        poll(lambda: not a11y.has(buttons["Step"], "ENABLED"), "waiting for Step to be disabled")
+        poll(lambda: count(session.screenshot(), RED) == 0, "waiting for the blank display")
+        if proc.poll() is not None:
+            fail(f"the program ended with status {proc.returncode}")
+
+
+def scenario_native(args, session):
+    with contextlib.ExitStack() as stack:
+        proc = session.program([args.program], args.data)
+        stack.callback(stop, proc)
+        drive(session, Accessibility(session), proc, None)
+
+
+def scenario_xwayland(args, session):
+    with contextlib.ExitStack() as stack:
+        proc = session.program([args.program], args.data)
+        stack.callback(stop, proc)
+
+        def on_x11():
+            # The main window is an X client of XWayland's: the program chose xcb.
+            found = subprocess.run(["xdotool", "search", "--name", f"^{MAIN_TITLE}$"],
+                                   env=session.env, capture_output=True, text=True, timeout=WAIT)
+            if not found.stdout.split():
+                fail(f"the main window is not an X window on {session.env['DISPLAY']}")
+        drive(session, Accessibility(session), proc, on_x11)
+
+
+def scenario_no_plugin(args, session):
+    # Qt's platform plug-in folder, emptied for the program alone.
+    platforms = args.qt_platforms
+    probe = subprocess.run(["unshare", "--mount", "--map-root-user", "true"],
+                           capture_output=True, text=True)
+    if probe.returncode != 0:
+        print(f"SKIP no-plugin: no private mount namespace here: {probe.stderr.strip()}")
+        sys.exit(SKIP)
+    proc = session.program(
+        ["sh", "-c", f'mount -t tmpfs none "{platforms}" && exec "$0"', args.program],
+        args.data, wrapper=["unshare", "--mount", "--map-root-user"])
+    try:
+        proc.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        stop(proc)
+        fail("the program did not end")
+    proc.output.seek(0)
+    out = proc.output.read()
+    expected = (f"bm-visualizer: Qt has no platform plugin for X11 (display "
+                f"\"{session.env['DISPLAY']}\") or Wayland (display \"{session.socket}\"); "
+                "install the Debian package qt6-qpa-plugins or qt6-wayland\n")
+    if proc.returncode != 1 or out != expected:
+        fail(f"status {proc.returncode}, output {out!r}; expected 1 and {expected!r}")
+
+
+def stop(proc):
+    _stop(proc)
+    proc.output.close()
+
+
+SCENARIOS = {"native": (scenario_native, False), "xwayland": (scenario_xwayland, True),
+             "no-plugin": (scenario_no_plugin, True)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--qt-platforms", help="Qt's platform plug-in folder (for no-plugin)")
+    parser.add_argument("scenario", choices=SCENARIOS)
+    args = parser.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    args.program, args.data = os.path.abspath(args.program), os.path.abspath(args.data)
+    body, xwayland = SCENARIOS[args.scenario]
+    session = None
+    try:
+        with Session(xwayland) as session:
+            try:
+                body(args, session)
+            except Failed:
+                log = os.path.join(session.tmp, "program.log")
+                print(f"  the program's output:\n{Session._read(log) or '(none)'}\n"
+                      f"  the session's log:\n{session.session_log()}", file=sys.stderr)
+                raise
+    except Failed as failure:
+        print(f"FAIL {args.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"ok {args.scenario}")
+    return 0
+
+
+if __name__ == "__main__":
+    # The accessibility bindings live in Debian's own python3.
+    system = "/usr/bin/python3"
+    if (importlib.util.find_spec("gi") is None and os.path.exists(system)
+            and os.path.realpath(sys.executable) != os.path.realpath(system)):
+        os.execv(system, [system] + sys.argv)
+    sys.exit(main())
