@@ -51,9 +51,8 @@ enum class Kind { x11, wayland, other };
 
 struct Candidate {
     Kind kind;
-    std::string platform; // the plug-in's name, without Qt's ":option" suffix
-    bool reachable = false;
-    bool plugin = false;
+    std::string platform;   // the plug-in's name, without Qt's ":option" suffix
+    bool reachable = false; // its display answers
 };
 
 // The plug-in name of one entry of a platform list, in lower case as Qt compares it.
@@ -127,8 +126,7 @@ Decision choosePlatform(const Arguments &args, const Environment &env, const Pro
         c.reachable = c.kind == Kind::x11 ? !xDisplay.empty() && probes.xServer(xDisplay)
                                           : !env.waylandSocket.empty() ||
                                                 (!socket.empty() && probes.compositor(socket));
-        c.plugin = c.reachable && probes.plugin(c.platform);
-        if (c.reachable && c.plugin) {
+        if (c.reachable && probes.plugin(c.platform)) {
             return {true, userChose ? std::string() : c.platform, {}};
         }
     }
