@@ -110,6 +110,8 @@ void TestLaunch::arguments_data() {
                                 "-platform=xcb"}) {
         QTest::newRow(refused) << QStringList{refused} << usage << QString() << QString();
     }
+    QTest::newRow("-reverse before a word")
+        << QStringList{"-reverse", "xcb"} << usage << QString() << QString();
     QTest::newRow("-style with its value")
         << QStringList{"-style", "fusion"} << usage << QString() << QString();
     QTest::newRow("refused after a good option")
