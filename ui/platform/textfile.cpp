@@ -3,6 +3,7 @@
 
 #include "textfile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -39,8 +40,9 @@ private:
     int fd;
 };
 
-// Opens a file for reading without blocking on a FIFO that has no writer, then makes the
-// descriptor blocking again. Returns the classic error number, or ioOk.
+// Opens a file for reading without blocking on a FIFO that has no writer. The descriptor stays
+// non-blocking, so that reading a FIFO whose writer sends nothing ends at once. Returns the
+// classic error number, or ioOk.
 int openForReading(const std::string &path, int &fd) {
     if (path.find('\0') != std::string::npos) {
         return ioInvalidFilename;
@@ -57,10 +59,6 @@ int openForReading(const std::string &path, int &fd) {
     }
     if (S_ISDIR(info.st_mode)) {
         return ioAccessDenied;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return ioErrorFromErrno(errno);
     }
     return ioOk;
 }
@@ -143,20 +141,24 @@ LineResult readLine(const std::string &path, int k) {
 
     std::array<char, readBufferBytes> buffer;
     int lineNumber = 1;
+    std::size_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        const std::size_t room = std::min(buffer.size(), maxReadBytes - total);
+        const ssize_t got = room == 0 ? 0 : ::read(file.get(), buffer.data(), room);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // End of file, of the data waiting in a FIFO, or of what is read at most: line k is what
+        // was gathered, empty when the file has fewer lines.
+        if (got == 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+            return result;
+        }
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             result.line.clear();
             result.ioError = ioErrorFromErrno(errno);
             return result;
         }
-        if (got == 0) {
-            // End of file: line k is what was gathered, empty when the file has fewer lines.
-            return result;
-        }
+        total += static_cast<std::size_t>(got);
         const char *p = buffer.data();
         const char *const end = p + got;
         while (p != end) {

@@ -33,6 +33,11 @@ inline constexpr std::size_t maxKeptLineBytes = 64 * 1024;
 // Size of the fixed buffer that readLine reads the file through.
 inline constexpr std::size_t readBufferBytes = 4096;
 
+// Most bytes readLine reads from one file, far more than any phrase file holds; past them the
+// file is taken to end, so that a file without an end (a link to /dev/zero) cannot hold the
+// dialog.
+inline constexpr std::size_t maxReadBytes = 4 * 1024 * 1024;
+
 struct LineResult {
     std::string line;
     int ioError = ioOk;
@@ -41,7 +46,9 @@ struct LineResult {
 
 // Line k (from 1) of a text file: reads and discards k - 1 lines, then reads line k, and reads
 // nothing after it. A file with fewer than k lines gives an empty line and no error; so does
-// a k below 1, without reading the file.
+// a k below 1, without reading the file. Never waits: a FIFO, socket or terminal ends where no
+// more data is waiting (one with nothing waiting reads as empty), and any file ends after
+// maxReadBytes.
 LineResult readLine(const std::string &path, int k);
 
 } // namespace textfile

@@ -1,0 +1,281 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Phrase files that never end: a link to a device that gives bytes for ever, and a FIFO whose
+// writer keeps it open and sends nothing. Reading the phrase must come back, having read a
+// bounded number of bytes, both through the reader and through the Settings dialog.
+
+#include "algorithm.h"
+#include "application.h"
+#include "messageboxes.h"
+#include "settings.h"
+#include "textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString arrowFile = QStringLiteral(BM_DATA_DIR "/arr.bmp");
+
+// Bytes this process has read with read() so far.
+std::optional<long long> bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// Guards a call that may never return. When the time is up it runs onExpiry (which may make a
+// blocked call return), and if the call is still running a few seconds later it ends the test
+// process with a message instead of letting it hang.
+class Deadline {
+public:
+    Deadline(std::chrono::seconds limit, std::function<void()> onExpiry)
+        : watcher([this, limit, onExpiry] {
+              std::unique_lock lock(mutex);
+              if (done.wait_for(lock, limit, [this] { return finished; })) {
+                  return;
+              }
+              expired = true;
+              if (onExpiry) {
+                  onExpiry();
+              }
+              if (!done.wait_for(lock, 5s, [this] { return finished; })) {
+                  std::fprintf(stderr, "FAIL! reading the phrase file did not come back\n");
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Deadline() {
+        finish();
+        watcher.join();
+    }
+    // The guarded call has returned; true when it did so in time.
+    bool finish() {
+        const std::lock_guard lock(mutex);
+        finished = true;
+        done.notify_all();
+        return !expired;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool expired = false;
+    std::thread watcher;
+};
+
+// A FIFO with a writer that holds it open and never writes: a shell that opens the FIFO and
+// then sleeps. The writer dies with the test process, and is killed when this object goes.
+class IdleFifoWriter {
+public:
+    explicit IdleFifoWriter(const QString &path) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkfifo(name.constData(), 0600) != 0) {
+            return;
+        }
+        // The writer's open() waits for a reader: hold one until the writer is in.
+        const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (reader < 0) {
+            return;
+        }
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec 3>\"$1\"; echo open; exec sleep 600"),
+                       QStringLiteral("sh"), path});
+        ready = process.waitForStarted(10000) && process.waitForReadyRead(10000) &&
+                process.readAll() == "open\n";
+        ::close(reader);
+    }
+    ~IdleFifoWriter() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+    bool isReady() const { return ready; }
+    // Safe from any thread: the writer goes, so a reader blocked on the FIFO sees its end.
+    std::function<void()> killer() const {
+        const qint64 pid = process.processId();
+        return [pid] {
+            if (pid > 0) {
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+            }
+        };
+    }
+
+private:
+    QProcess process;
+    bool ready = false;
+};
+
+} // namespace
+
+class EndlessPhrasesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    int directories = 0;
+    QStringList boxes;
+
+    // Makes phrases.txt in a fresh working directory: a link to a device, or an idle FIFO.
+    void makeSource(const QString &kind, std::unique_ptr<IdleFifoWriter> &writer);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void reader_data();
+    void reader();
+    void settingsDialog_data();
+    void settingsDialog();
+};
+
+void EndlessPhrasesTest::initTestCase() {
+    QVERIFY(dir.isValid());
+    application::setTitle(QStringLiteral("Visualizer title"));
+}
+
+void EndlessPhrasesTest::init() {
+    const QString path = dir.filePath(QString::number(++directories));
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY(QDir::setCurrent(path));
+    boxes.clear();
+    setMessageBoxHook(
+        [this](BoxKind, const QString &, const QString &text) { boxes.append(text); });
+}
+
+void EndlessPhrasesTest::cleanup() {
+    setMessageBoxHook({});
+}
+
+void EndlessPhrasesTest::makeSource(const QString &kind, std::unique_ptr<IdleFifoWriter> &writer) {
+    if (kind == "fifo") {
+        writer = std::make_unique<IdleFifoWriter>(QDir::current().filePath("phrases.txt"));
+        QVERIFY2(writer->isReady(), "the FIFO's writer did not start");
+    } else {
+        QVERIFY2(QFile::exists(kind), qPrintable(kind + " is missing"));
+        QVERIFY(QFile::link(kind, QStringLiteral("phrases.txt")));
+    }
+}
+
+void EndlessPhrasesTest::reader_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<qsizetype>("lineBytes"); // NUL bytes in the line read
+
+    const qsizetype kept = qsizetype(textfile::maxKeptLineBytes);
+    QTest::newRow("/dev/zero, line 1") << "/dev/zero" << 1 << kept;
+    QTest::newRow("/dev/zero, line 5") << "/dev/zero" << 5 << qsizetype(0);
+    QTest::newRow("/dev/full, line 1") << "/dev/full" << 1 << kept;
+    QTest::newRow("idle FIFO, line 1") << "fifo" << 1 << qsizetype(0);
+    QTest::newRow("idle FIFO, line 3") << "fifo" << 3 << qsizetype(0);
+}
+
+void EndlessPhrasesTest::reader() {
+    QFETCH(QString, kind);
+    QFETCH(int, k);
+    QFETCH(qsizetype, lineBytes);
+
+    std::unique_ptr<IdleFifoWriter> writer;
+    makeSource(kind, writer);
+    const std::optional<long long> before = bytesReadSoFar();
+    textfile::LineResult result;
+    {
+        Deadline deadline(10s, writer ? writer->killer() : std::function<void()>());
+        result = textfile::readLine("phrases.txt", k);
+        QVERIFY2(deadline.finish(), "readLine did not come back within 10 s");
+    }
+    const std::optional<long long> after = bytesReadSoFar();
+
+    QVERIFY(result.ok());
+    QCOMPARE(qsizetype(result.line.size()), lineBytes);
+    QVERIFY(result.line.find_first_not_of('\0') == std::string::npos);
+    if (before && after) {
+        QVERIFY2(*after - *before <= (long long)(textfile::maxReadBytes + 64 * 1024),
+                 qPrintable(QString("read %1 bytes").arg(*after - *before)));
+    }
+    if (writer) {
+        // The writer is still there: the reader did not wait for it to go.
+        QVERIFY(writer->isReady());
+    }
+}
+
+void EndlessPhrasesTest::settingsDialog_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("acceptReport"); // the first line of what Accept then says
+
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "Too long substring!";
+    QTest::newRow("/dev/full") << "/dev/full"
+                               << "Too long substring!";
+    QTest::newRow("idle FIFO") << "fifo"
+                               << "Empty substring!";
+}
+
+void EndlessPhrasesTest::settingsDialog() {
+    QFETCH(QString, kind);
+    QFETCH(QString, acceptReport);
+
+    QVERIFY(QFile::copy(arrowFile, QStringLiteral("arr.bmp")));
+    std::unique_ptr<IdleFifoWriter> writer;
+    makeSource(kind, writer);
+
+    TForm1 form1;
+    TForm2 form2(&form1);
+    form2.setPhraseChooser([] { return 1; });
+    form1.show();
+    QCoreApplication::processEvents();
+    boxes.clear();
+    {
+        Deadline deadline(10s, writer ? writer->killer() : std::function<void()>());
+        form2.show();
+        QCoreApplication::processEvents();
+        QVERIFY2(deadline.finish(), "the Settings dialog did not open within 10 s");
+    }
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(form2.isVisible());
+    const QString phrase = form2.Edit1->text();
+    QVERIFY(phrase.count(QChar(0)) == phrase.size());
+
+    // The dialog answers: Accept refuses what the file gave and the dialog stays open.
+    QTest::mouseClick(form2.Button1, Qt::LeftButton);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].section(QLatin1Char('\n'), 0, 0), acceptReport);
+    QVERIFY(form2.isVisible());
+    form2.close();
+}
+
+QTEST_MAIN(EndlessPhrasesTest)
+#include "tst_endlessphrases.moc"
