@@ -29,7 +29,7 @@ const char traceHelp[] =
     "  -h, --help     show this help and exit\n"
     "\n"
     "Exit status: 0 when the search reached its outcome (found or not found);\n"
-    "2 for a refused line or a usage error.\n";
+    "1 when the output could not be written; 2 for a refused line or a usage error.\n";
 
 namespace {
 
