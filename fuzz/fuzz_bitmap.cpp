@@ -1,15 +1,17 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The arrow picture loader on any bytes: decodeWindowsBitmap gives a picture within
-// 1024 x 1024 in Format_RGB32 or nothing, and TBitmap::LoadFromFile on a file holding the same
-// bytes agrees with it. Run with -malloc_limit_mb to catch a large allocation.
+// The arrow picture loader on any bytes: decodeWindowsBitmap gives a picture within the image
+// reader's allocation limit in Format_RGB32 or nothing, and TBitmap::LoadFromFile on a file
+// holding the same bytes agrees with it. The limit is set to 16 MiB here, so that a larger
+// allocation is caught with -malloc_limit_mb=32.
 
 #include "bitmap.h"
 #include "scratchfile.h"
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include <string>
 
 namespace {
+
+constexpr qint64 pictureLimit = qint64(16) * 1024 * 1024;
 
 [[noreturn]] void fail(const char *what) {
     std::fprintf(stderr, "fuzz_bitmap: %s\n", what);
@@ -28,6 +32,11 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static const ScratchFile file("bm-fuzz-bitmap");
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(int(pictureLimit / (1024 * 1024)));
+        return true;
+    }();
+    (void)limited;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
     const std::optional<QImage> picture = decodeWindowsBitmap(bytes);
@@ -35,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (picture->isNull() || picture->format() != QImage::Format_RGB32) {
             fail("a picture that is not RGB32");
         }
-        if (picture->width() < 1 || picture->width() > maxBitmapSide || picture->height() < 1 ||
-            picture->height() > maxBitmapSide) {
-            fail("a picture outside 1024 x 1024");
+        if (picture->width() < 1 || picture->height() < 1 ||
+            picture->sizeInBytes() > pictureLimit) {
+            fail("a picture past the allocation limit");
         }
     }
 

@@ -29,7 +29,7 @@ for target in $targets; do
     limits=(-rss_limit_mb=2048)
     case $target in
         fuzz_phrases) cp -n "$root/data/phrases.txt" "$corpus/" ;;
-        # The largest picture is 4 MiB of pixels; nothing near 32 MiB is ever needed at once.
+        # The target limits pictures to 16 MiB of pixels; nothing near 32 MiB is needed at once.
         fuzz_bitmap) cp -n "$root/data/arr.bmp" "$corpus/"; limits=(-rss_limit_mb=2048 -malloc_limit_mb=32) ;;
     esac
     log="$build/fuzz-$target.log"

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +176,19 @@ Bmp validBitmap() {
     return b;
 }
 
+// An 8-bit run-length picture that ends at once: all its pixels in colour 0, from a few bytes
+// whatever its size.
+QByteArray runLength(int width, int height) {
+    Bmp b;
+    b.width = width;
+    b.height = height;
+    b.bpp = 8;
+    b.compression = 1;
+    b.palette.fill(white, 256);
+    b.encoded = QByteArray::fromHex("0001");
+    return b.bytes();
+}
+
 } // namespace
 
 class BitmapTest : public QObject {
@@ -189,6 +203,10 @@ private slots:
     void decodes_data();
     void decodes();
     void loadsLargestPicture();
+    void loadsPicturesOfAnyShape_data();
+    void loadsPicturesOfAnyShape();
+    void followsTheReadersAllocationLimit_data();
+    void followsTheReadersAllocationLimit();
     void refuses_data();
     void refuses();
     void refusesUnreadableFile();
@@ -406,20 +424,102 @@ void BitmapTest::decodes() {
 }
 
 void BitmapTest::loadsLargestPicture() {
+    constexpr int side = 1024;
     Bmp b;
-    b.width = maxBitmapSide;
-    b.height = -maxBitmapSide;
+    b.width = side;
+    b.height = -side;
     b.bpp = 32;
-    b.pixels.fill(0x00c0dcc0, qsizetype(maxBitmapSide) * maxBitmapSide);
-    b.pixels[qsizetype(maxBitmapSide - 1) * maxBitmapSide] = 0x00ff0000;
+    b.pixels.fill(0x00c0dcc0, qsizetype(side) * side);
+    b.pixels[qsizetype(side - 1) * side] = 0x00ff0000;
     write("arr.bmp", b.bytes());
 
     TBitmap bitmap;
     QVERIFY(!bitmap.LoadFromFile("arr.bmp"));
-    QCOMPARE(bitmap.Width(), maxBitmapSide);
-    QCOMPARE(bitmap.Height(), maxBitmapSide);
+    QCOMPARE(bitmap.Width(), side);
+    QCOMPARE(bitmap.Height(), side);
     QCOMPARE(bitmap.TransparentColor(), qRgb(255, 0, 0));
     QCOMPARE(bitmap.Image().pixel(5, 5), qRgb(0xc0, 0xdc, 0xc0));
+}
+
+void BitmapTest::loadsPicturesOfAnyShape_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<qsizetype>("fileBytes");
+
+    // A wide arrow strip: 2000 x 15 at one bit, 252 bytes a row, 3 842 bytes in all.
+    QTest::newRow("2000 x 15, one bit") << 2000 << 15 << 1 << qsizetype(3842);
+    QTest::newRow("1025 x 1, 24 bits") << 1025 << 1 << 24 << qsizetype(14 + 40 + 3076);
+    QTest::newRow("1 x 1025, 24 bits") << 1 << 1025 << 24 << qsizetype(14 + 40 + 4 * 1025);
+    QTest::newRow("20000 x 2, 8 bits") << 20000 << 2 << 8 << qsizetype(14 + 40 + 1024 + 2 * 20000);
+    QTest::newRow("3 x 40000, 4 bits, top to bottom")
+        << 3 << -40000 << 4 << qsizetype(14 + 40 + 64 + 4 * 40000);
+}
+
+void BitmapTest::loadsPicturesOfAnyShape() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bpp);
+    QFETCH(qsizetype, fileBytes);
+
+    // A pattern of stripes that differ from row to row, so that a row out of place shows.
+    const int rows = height < 0 ? -height : height;
+    const QList<QRgb> palette = bpp == 1   ? QList<QRgb>{white, black}
+                                : bpp == 4 ? QList<QRgb>(16, white)
+                                           : QList<QRgb>(256, white);
+    Bmp b;
+    b.width = width;
+    b.height = height;
+    b.bpp = bpp;
+    QList<QRgb> colours;
+    if (bpp <= 8) {
+        b.palette = palette;
+        b.palette[1] = black;
+    }
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool dark = (x + y) % 7 < 3;
+            b.pixels.append(bpp <= 8 ? quint32(dark) : (dark ? 0x000000u : 0xffffffu));
+            colours.append(dark ? black : white);
+        }
+    }
+    const QByteArray bytes = b.bytes();
+    QCOMPARE(bytes.size(), fileBytes);
+    write("arr.bmp", bytes);
+
+    TBitmap bitmap;
+    const std::optional<Failure> failure = bitmap.LoadFromFile("arr.bmp");
+    QVERIFY2(!failure, failure ? qPrintable(failure->text) : "");
+    QCOMPARE(bitmap.Width(), width);
+    QCOMPARE(bitmap.Height(), rows);
+    QCOMPARE(bitmap.Image(), expectedImage(width, rows, colours));
+}
+
+void BitmapTest::followsTheReadersAllocationLimit_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("loads");
+
+    // With the limit at 1 MiB: 262 144 pixels of 4 bytes fit, one row more does not.
+    QTest::newRow("512 x 512, at the limit") << 512 << 512 << true;
+    QTest::newRow("512 x 513, past it") << 512 << 513 << false;
+    QTest::newRow("262144 x 1, at the limit") << 262144 << 1 << true;
+    QTest::newRow("262145 x 1, past it") << 262145 << 1 << false;
+}
+
+void BitmapTest::followsTheReadersAllocationLimit() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, loads);
+
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const std::optional<QImage> image = decodeWindowsBitmap(runLength(width, height));
+    QImageReader::setAllocationLimit(before);
+    QCOMPARE(bool(image), loads);
+    if (image) {
+        QCOMPARE(image->size(), QSize(width, height));
+    }
 }
 
 void BitmapTest::refuses_data() {
@@ -464,15 +564,27 @@ void BitmapTest::refuses_data() {
     putU32(claim60000, widthAt, 60000);
     putU32(claim60000, heightAt, 60000);
     QTest::newRow("claiming 60000 x 60000") << "file" << claim60000 << notValid;
-    QTest::newRow("1025 wide") << "file" << patched(widthAt, 1025) << notValid;
-    Bmp wide;
-    wide.width = maxBitmapSide + 1;
-    QTest::newRow("1025 x 1 with all its rows") << "file" << wide.bytes() << notValid;
-    Bmp high;
-    high.height = maxBitmapSide + 1;
-    QTest::newRow("1 x 1025 with all its rows") << "file" << high.bytes() << notValid;
-    QTest::newRow("1025 high, top to bottom")
+    // The picture's size is free, but not the pixel data it claims beyond the file's end.
+    QTest::newRow("1025 wide, one row held") << "file" << patched(widthAt, 1025) << notValid;
+    QTest::newRow("1025 high, top to bottom, one row held")
         << "file" << patched(heightAt, quint32(-1025)) << notValid;
+    QTest::newRow("2000 x 15, one bit, a byte short") << "file" << [] {
+        Bmp arrow;
+        arrow.width = 2000;
+        arrow.height = 15;
+        arrow.bpp = 1;
+        arrow.palette = {white, black};
+        return arrow.bytes().chopped(1);
+    }() << notValid;
+    // Run-length data can claim any size in a few bytes: past Qt's allocation limit of 128 MiB
+    // (at 4 bytes a pixel) it is refused before anything is allocated.
+    QTest::newRow("run-length claiming 8192 x 4097") << "file" << runLength(8192, 4097) << notValid;
+    QTest::newRow("run-length claiming 33554433 x 1")
+        << "file" << runLength(33554433, 1) << notValid;
+    QTest::newRow("run-length claiming 60000 x 60000")
+        << "file" << runLength(60000, 60000) << notValid;
+    QTest::newRow("run-length claiming 2^31 - 1 x 2^31 - 1")
+        << "file" << runLength(0x7fffffff, 0x7fffffff) << notValid;
     QTest::newRow("height -2^31") << "file" << patched(heightAt, 0x80000000u) << notValid;
     QTest::newRow("zero width") << "file" << patched(widthAt, 0) << notValid;
     QTest::newRow("negative width") << "file" << patched(widthAt, quint32(-2)) << notValid;

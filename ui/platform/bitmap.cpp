@@ -40,6 +40,13 @@ qint32 i32At(QByteArrayView bytes, qint64 at) {
     return static_cast<qint32>(u32At(bytes, at));
 }
 
+// The bytes a picture may take at 32 bits per pixel: maxBitmapPixelBytes, or the image reader's
+// own limit when that is lower.
+qint64 pixelBytesLimit() {
+    const qint64 readerLimit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return readerLimit > 0 ? std::min(readerLimit, maxBitmapPixelBytes) : maxBitmapPixelBytes;
+}
+
 bool knownHeaderSize(quint32 size) {
     return size == coreHeaderBytes || size == infoHeaderBytes || size == 52 || size == 56 ||
            size == 108 || size == 124;
@@ -106,7 +113,8 @@ std::optional<Layout> parseHeaders(QByteArrayView bytes) {
         coloursUsed = u32At(bytes, 46);
     }
     const qint64 rows = layout.height < 0 ? -qint64(layout.height) : qint64(layout.height);
-    if (layout.width < 1 || layout.width > maxBitmapSide || rows < 1 || rows > maxBitmapSide ||
+    // Both sides are below 2^31, so their product cannot overflow.
+    if (layout.width < 1 || rows < 1 || qint64(layout.width) * rows > pixelBytesLimit() / 4 ||
         planes != 1 || !knownBitsPerPixel(layout.bpp) ||
         !compressionFits(layout.compression, layout.bpp)) {
         return std::nullopt;

@@ -11,12 +11,14 @@
 
 #include <optional>
 
-// Largest picture accepted, far larger than a strip can show; anything claiming more is refused
+// Largest picture accepted, counted in the bytes of its 32-bit pixels: Qt's default limit on
+// what its image reader allocates (QImageReader::allocationLimit, 128 MiB), or that limit when
+// it has been set lower. The sides are free within it. A picture claiming more is refused
 // before a pixel is allocated.
-inline constexpr int maxBitmapSide = 1024;
+inline constexpr qint64 maxBitmapPixelBytes = qint64(128) * 1024 * 1024;
 // Largest file read: the pixel rows of the largest picture at 32 bits per pixel, with room for
 // headers and a colour table. A longer file is not a valid bitmap and is not read whole.
-inline constexpr qint64 maxBitmapFileBytes = qint64(4) * maxBitmapSide * maxBitmapSide + 64 * 1024;
+inline constexpr qint64 maxBitmapFileBytes = maxBitmapPixelBytes + 64 * 1024;
 
 // A picture read from a Windows bitmap file, drawn by TCanvas::Draw.
 class TBitmap {
