@@ -114,7 +114,7 @@ std::string stepComparison(const TraceRun &run, const Press &press) {
 
 std::string runComparison(const Press &press, int repeated) {
     const int count = static_cast<int>(press.comparisons.size());
-    std::string words = num(count) + (count == 1 ? " comparison" : " comparisons");
+    std::string words = countOf(count, "comparison", "comparisons");
     if (repeated > 0) {
         words += " (" + num(repeated) + " again)";
     }

@@ -90,7 +90,8 @@ void writeSummary(std::ostream &out, const TraceRun &run) {
     }
     out << '\n';
     out << "Input cells never examined: " << s.neverExamined << " of " << run.input.size() << '\n';
-    out << "Naive left-to-right search: " << s.naiveComparisons << " comparisons\n";
+    out << "Naive left-to-right search: "
+        << countOf(s.naiveComparisons, "comparison", "comparisons") << '\n';
 }
 
 } // namespace

@@ -63,7 +63,9 @@ QString describe(char32_t c) {
     if (!printable) {
         return code;
     }
-    return code + QStringLiteral(" \u201C") + QString::fromUcs4(&c, 1) + QStringLiteral("\u201D");
+    const QString base = QChar::isMark(c) ? QStringLiteral("\u25CC") : QString();
+    return code + QStringLiteral(" \u201C") + base + QString::fromUcs4(&c, 1) +
+           QStringLiteral("\u201D");
 }
 
 } // namespace cp1251

@@ -27,12 +27,14 @@ struct Encoded {
 QString decode(std::string_view bytes);
 
 // The bytes of text, or, when a character has no byte, which character; bytes is then empty.
+// U+FEFF (a byte-order mark) has none either, wherever it stands, and is refused like any other.
 Encoded encode(QStringView text);
 
 // True when every character of text has a byte.
 bool representable(QStringView text);
 
-// A character for a message: U+2713 "✓".
+// A character for a message: U+2713 "✓". A combining mark is shown on a dotted circle
+// (U+25CC), so that it does not combine with the quotation mark: U+0301 "◌́".
 QString describe(char32_t c);
 
 } // namespace cp1251

@@ -19,6 +19,10 @@ int lengthOf(const std::string &line) {
 
 } // namespace
 
+std::string countOf(int count, const char *one, const char *many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string toUtf8(const std::string &bytes) {
     return cp1251::decode(bytes).toStdString();
 }

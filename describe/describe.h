@@ -14,6 +14,9 @@
 // Between two Shift values: "Shift 0 → 7".
 inline constexpr char shiftArrow[] = " \u2192 ";
 
+// A count with its noun, singular or plural as the count asks: "1 comparison", "2 comparisons".
+std::string countOf(int count, const char *one, const char *many);
+
 // Windows-1251 bytes as UTF-8.
 std::string toUtf8(const std::string &bytes);
 

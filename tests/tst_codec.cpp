@@ -14,6 +14,7 @@ private slots:
     void encodes();
     void refuses_data();
     void refuses();
+    void byteOrderMarkIsThreeCharacters();
 };
 
 void CodecTest::everyByteRoundTrips() {
@@ -64,6 +65,18 @@ void CodecTest::refuses_data() {
     QTest::newRow("emoji after cyrillic") << QString::fromUtf8("кот\U0001F600") << 3 << 0x1F600u
                                           << QString::fromUtf8("U+1F600 \u201C\U0001F600\u201D");
     QTest::newRow("lone surrogate") << QString(QChar(0xd800)) << 0 << 0xd800u << QString("U+D800");
+    // A combining mark stands on a dotted circle, not on the quotation mark.
+    QTest::newRow("combining acute") << QString::fromUtf8("e\u0301") << 1 << 0x301u
+                                     << QString::fromUtf8("U+0301 \u201C\u25CC\u0301\u201D");
+    QTest::newRow("enclosing circle") << QString::fromUtf8("\u20DD") << 0 << 0x20ddu
+                                      << QString::fromUtf8("U+20DD \u201C\u25CC\u20DD\u201D");
+    // A byte-order mark is a character like any other, wherever it stands.
+    QTest::newRow("leading byte-order mark")
+        << QStringView(u"\ufeffabc").toString() << 0 << 0xfeffu << QString("U+FEFF");
+    QTest::newRow("byte-order mark alone")
+        << QStringView(u"\ufeff").toString() << 0 << 0xfeffu << QString("U+FEFF");
+    QTest::newRow("second byte-order mark")
+        << QStringView(u"a\ufeff").toString() << 1 << 0xfeffu << QString("U+FEFF");
 }
 
 void CodecTest::refuses() {
@@ -79,6 +92,11 @@ void CodecTest::refuses() {
     QCOMPARE(uint(e.badChar), character);
     QVERIFY(!cp1251::representable(text));
     QCOMPARE(cp1251::describe(e.badChar), description);
+}
+
+void CodecTest::byteOrderMarkIsThreeCharacters() {
+    // A UTF-8 byte-order mark read as Windows-1251, as a phrase file saved as UTF-8 gives it.
+    QCOMPARE(cp1251::decode("\xef\xbb\xbf"), QStringView(u"п»ї").toString());
 }
 
 QTEST_APPLESS_MAIN(CodecTest)

@@ -369,6 +369,7 @@ void SettingsTest::acceptRefusesTextWithoutCode_data() {
     // Only the program itself could put such text into a box; typing and pasting cannot.
     QTest::newRow("input line") << u"a\u2713b"_s << u"b"_s << u"U+2713"_s;
     QTest::newRow("search line") << u"abc"_s << u"x\u00e9"_s << u"U+00E9"_s;
+    QTest::newRow("leading byte-order mark") << u"\ufeffabc"_s << u"b"_s << u"U+FEFF"_s;
 }
 
 void SettingsTest::acceptRefusesTextWithoutCode() {
@@ -647,6 +648,9 @@ void SettingsTest::entryWithoutWindows1251Code_data() {
     row("pasted check mark", "Edit1", true, u"ab\u2713"_s, u"xy"_s);
     row("pasted e acute", "Edit2", true, u"caf\u00e9"_s, u"xy"_s);
     row("pasted Cyrillic", "Edit2", true, u"серая кошка"_s, u"xyсерая кошка"_s);
+    row("typed byte-order mark", "Edit1", false, u"\ufeffab\ufeff"_s, u"xyab"_s);
+    row("pasted leading byte-order mark", "Edit1", true, u"\ufeffabc"_s, u"xy"_s);
+    row("pasted byte-order mark alone", "Edit2", true, u"\ufeff"_s, u"xy"_s);
 }
 
 void SettingsTest::entryWithoutWindows1251Code() {

@@ -368,6 +368,9 @@ void TraceTest::summary_data() {
     QTest::newRow("m > n: nothing compared") << QByteArrayList{"ab", "abc"} << false << "1" << 0
                                              << "none; SearchLine is longer than InputLine"
                                              << "2 of 2" << 0;
+    // One comparison: singular.
+    QTest::newRow("a in a") << QByteArrayList{"a", "a"} << true << "2" << 1 << "0"
+                            << "0 of 1" << 1;
     QTest::newRow("Cyrillic") << QByteArrayList{"серая кошка спит", "кошка"} << true << "8" << 7
                               << "0, 5, 6"
                               << "10 of 16" << 11;
@@ -394,7 +397,7 @@ void TraceTest::summary() {
     QCOMPARE(summaryValue(lines, "Alignments tried (Shift)"), alignments);
     QCOMPARE(summaryValue(lines, "Input cells never examined"), neverExamined);
     QCOMPARE(summaryValue(lines, "Naive left-to-right search"),
-             QString::number(naive) + " comparisons");
+             QString::number(naive) + (naive == 1 ? " comparison" : " comparisons"));
 }
 
 void TraceTest::csvRecords_data() {
@@ -525,6 +528,29 @@ void TraceTest::refusals_data() {
     QTest::newRow("SEARCH: counted in characters, beyond the BMP")
         << QByteArrayList{"кошка", "кот😀"}
         << QByteArray("SEARCH: character 4, U+1F600 “😀”, has no Windows-1251 byte") << false;
+    // A byte-order mark is a character without a Windows-1251 byte, counted where it stands.
+    QTest::newRow("leading byte-order mark")
+        << QByteArrayList{"\ufeffabc", "a"}
+        << QByteArray("INPUT: character 1, U+FEFF, has no Windows-1251 byte") << false;
+    QTest::newRow("byte-order mark alone")
+        << QByteArrayList{"\ufeff", "a"}
+        << QByteArray("INPUT: character 1, U+FEFF, has no Windows-1251 byte") << false;
+    QTest::newRow("two byte-order marks: the first is refused")
+        << QByteArrayList{"\ufeff\ufeff", "a"}
+        << QByteArray("INPUT: character 1, U+FEFF, has no Windows-1251 byte") << false;
+    QTest::newRow("byte-order mark before another refused character")
+        << QByteArrayList{"\ufeff✓", "a"}
+        << QByteArray("INPUT: character 1, U+FEFF, has no Windows-1251 byte") << false;
+    QTest::newRow("byte-order mark second")
+        << QByteArrayList{"a\ufeff", "a"}
+        << QByteArray("INPUT: character 2, U+FEFF, has no Windows-1251 byte") << false;
+    QTest::newRow("SEARCH: leading byte-order mark")
+        << QByteArrayList{"abc", "\ufeffa"}
+        << QByteArray("SEARCH: character 1, U+FEFF, has no Windows-1251 byte") << false;
+    // A combining mark is shown on a dotted circle, not on the quotation mark.
+    QTest::newRow("combining acute")
+        << QByteArrayList{"e\u0301", "e"}
+        << QByteArray("INPUT: character 2, U+0301 “◌\u0301”, has no Windows-1251 byte") << false;
     QTest::newRow("stray byte") << QByteArrayList{"ab\xff", "a"}
                                 << QByteArray("INPUT: invalid UTF-8 at byte 3") << false;
     QTest::newRow("overlong form") << QByteArrayList{"a", "\xc0\xaf"}

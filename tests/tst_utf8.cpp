@@ -25,6 +25,14 @@ void Utf8Test::decodes_data() {
         << QByteArray("a\xf0\x9f\x98\x80") << -1 << QStringLiteral("a\U0001F600");
     QTest::newRow("highest code point")
         << QByteArray("\xf4\x8f\xbf\xbf") << -1 << QString::fromUcs4(U"\U0010FFFF", 1);
+    // A byte-order mark is a character: kept at the start as anywhere else.
+    QTest::newRow("leading byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                           "abc")
+                                             << -1 << QStringView(u"\ufeffabc").toString();
+    QTest::newRow("byte-order mark alone")
+        << QByteArray("\xef\xbb\xbf") << -1 << QStringView(u"\ufeff").toString();
+    QTest::newRow("two byte-order marks")
+        << QByteArray("\xef\xbb\xbf\xef\xbb\xbf") << -1 << QStringView(u"\ufeff\ufeff").toString();
     QTest::newRow("stray byte") << QByteArray("ab\xff") << 2 << QString();
     QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << 1 << QString();
     QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << 0 << QString();
