@@ -4,6 +4,7 @@
 #include "trace.h"
 
 #include "accept.h"
+#include "checkphrases.h"
 #include "cp1251.h"
 #include "traceoptions.h"
 #include "traceoutput.h"
@@ -59,6 +60,9 @@ int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostre
         return 2;
     }
     const TraceOptions &options = parsed.options;
+    if (options.checkPhrases) {
+        return checkPhrases(*options.checkPhrases, out, err);
+    }
 
     const Converted input = toWindows1251("INPUT", options.lines[0]);
     const Converted search = toWindows1251("SEARCH", options.lines[1]);

@@ -5,10 +5,12 @@
 
 #include <climits>
 
-const char traceUsage[] = "usage: bm-trace [--log | --csv] [--run-after K] [--] INPUT SEARCH";
+const char traceUsage[] = "usage: bm-trace [--log | --csv] [--run-after K] [--] INPUT SEARCH\n"
+                          "       bm-trace --check-phrases FILE";
 
 const char traceHelp[] =
     "usage: bm-trace [--log | --csv] [--run-after K] [--] INPUT SEARCH\n"
+    "       bm-trace --check-phrases FILE\n"
     "\n"
     "Traces a Boyer-Moore search with the bad-character rule for SEARCH in INPUT,\n"
     "one Step press at a time, as the visualiser shows it, for printing on worksheets.\n"
@@ -26,10 +28,16 @@ const char traceHelp[] =
     "  --run-after K  press Step K times (fewer if the search ends), then finish\n"
     "                 with \"Search 2 find\"\n"
     "  --             end of options, for an INPUT or SEARCH that begins with '-'\n"
+    "  --check-phrases FILE\n"
+    "                 show the first five lines of a phrase file as the Settings\n"
+    "                 dialog reads them (Windows-1251), and warn of a line that\n"
+    "                 looks like UTF-8 or starts with a byte-order mark; convert\n"
+    "                 a UTF-8 file with: iconv -f UTF-8 -t WINDOWS-1251\n"
     "  -h, --help     show this help and exit\n"
     "\n"
     "Exit status: 0 when the search reached its outcome (found or not found);\n"
-    "1 when the output could not be written; 2 for a refused line or a usage error.\n";
+    "1 when the output could not be written, or --check-phrases warned; 2 for a\n"
+    "refused line, an unreadable phrase file or a usage error.\n";
 
 namespace {
 
@@ -65,6 +73,18 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     bool log = false;
     bool csv = false;
     bool endOfOptions = false;
+    // The value of an option given as "NAME VALUE" or "NAME=VALUE", at args[i].
+    const auto optionValue = [&args](const std::string &name, std::size_t &i, std::string &value) {
+        if (args[i] == name) {
+            if (i + 1 == args.size()) {
+                return false;
+            }
+            value = args[++i];
+        } else {
+            value = args[i].substr(name.size() + 1);
+        }
+        return true;
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
@@ -78,16 +98,20 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
             log = true;
         } else if (arg == "--csv") {
             csv = true;
+        } else if (arg == "--check-phrases" || arg.starts_with("--check-phrases=")) {
+            std::string value;
+            if (!optionValue("--check-phrases", i, value)) {
+                fail("--check-phrases needs a FILE");
+            } else if (options.checkPhrases) {
+                fail("--check-phrases given more than once");
+            } else {
+                options.checkPhrases = value;
+            }
         } else if (arg == "--run-after" || arg.starts_with("--run-after=")) {
             std::string value;
-            if (arg == "--run-after") {
-                if (i + 1 == args.size()) {
-                    fail("--run-after needs a number K");
-                    continue;
-                }
-                value = args[++i];
-            } else {
-                value = arg.substr(std::string("--run-after=").size());
+            if (!optionValue("--run-after", i, value)) {
+                fail("--run-after needs a number K");
+                continue;
             }
             const std::optional<int> k = parseCount(value);
             if (!k) {
@@ -106,7 +130,13 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
         fail("--log and --csv cannot be used together");
     }
     options.format = log ? TraceFormat::Log : csv ? TraceFormat::Csv : TraceFormat::Table;
-    if (options.lines.empty()) {
+    if (options.checkPhrases) {
+        if (log || csv || options.runAfter) {
+            fail("--check-phrases cannot be used with --log, --csv or --run-after");
+        } else if (!options.lines.empty()) {
+            fail("--check-phrases takes no INPUT or SEARCH");
+        }
+    } else if (options.lines.empty()) {
         fail("missing INPUT and SEARCH");
     } else if (options.lines.size() == 1) {
         fail("missing SEARCH");

@@ -16,6 +16,8 @@ struct TraceOptions {
     // Step presses before "Search 2 find"; none: Step until the outcome.
     std::optional<int> runAfter;
     bool help = false;
+    // --check-phrases FILE: the phrase file to check instead of a search.
+    std::optional<std::string> checkPhrases;
     // INPUT and SEARCH, as given (UTF-8).
     std::vector<std::string> lines;
 };

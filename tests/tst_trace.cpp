@@ -12,7 +12,8 @@ namespace {
 const char workedInput[] = "here is a simple example";
 const char workedSearch[] = "example";
 
-const QString usageLine = "usage: bm-trace [--log | --csv] [--run-after K] [--] INPUT SEARCH";
+const QString usageLine = "usage: bm-trace [--log | --csv] [--run-after K] [--] INPUT SEARCH\n"
+                          "       bm-trace --check-phrases FILE";
 
 struct Traced {
     int status = -1;
@@ -667,8 +668,9 @@ void TraceTest::help() {
     QCOMPARE(t.status, 0);
     QCOMPARE(t.err, QByteArray());
     const QStringList lines = linesOf(t.out);
-    QCOMPARE(lines.value(0), usageLine);
-    for (const char *option : {"--log", "--csv", "--run-after K", "--help"}) {
+    QCOMPARE(lines.mid(0, 2).join(u'\n'), usageLine);
+    for (const char *option : {"--log", "--csv", "--run-after K", "--help", "--check-phrases FILE",
+                               "iconv -f UTF-8 -t WINDOWS-1251"}) {
         QVERIFY2(t.out.contains(option), option);
     }
     QVERIFY(t.out.contains("counts once"));

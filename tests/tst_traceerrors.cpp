@@ -108,6 +108,7 @@ void TraceErrorsTest::lostOutputFails_data() {
         {"log", {"--log", "here is a simple example", "example"}},
         {"csv", {"--csv", "a", "a"}},
         {"help", {"--help"}},
+        {"check-phrases", {"--check-phrases", BM_DATA_DIR "/phrases.txt"}},
     };
     const QList<std::tuple<const char *, Sink, int>> sinks = {
         {"/dev/full", Sink::DevFull, ENOSPC},
