@@ -7,6 +7,7 @@
 
 #include "algorithm.h"
 #include "application.h"
+#include "deadline.h"
 #include "messageboxes.h"
 #include "settings.h"
 #include "textfile.h"
@@ -20,16 +21,11 @@
 #include <QTest>
 
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -54,46 +50,6 @@ std::optional<long long> bytesReadSoFar() {
     }
     return std::nullopt;
 }
-
-// Guards a call that may never return. When the time is up it runs onExpiry (which may make a
-// blocked call return), and if the call is still running a few seconds later it ends the test
-// process with a message instead of letting it hang.
-class Deadline {
-public:
-    Deadline(std::chrono::seconds limit, std::function<void()> onExpiry)
-        : watcher([this, limit, onExpiry] {
-              std::unique_lock lock(mutex);
-              if (done.wait_for(lock, limit, [this] { return finished; })) {
-                  return;
-              }
-              expired = true;
-              if (onExpiry) {
-                  onExpiry();
-              }
-              if (!done.wait_for(lock, 5s, [this] { return finished; })) {
-                  std::fprintf(stderr, "FAIL! reading the phrase file did not come back\n");
-                  std::_Exit(1);
-              }
-          }) {}
-    ~Deadline() {
-        finish();
-        watcher.join();
-    }
-    // The guarded call has returned; true when it did so in time.
-    bool finish() {
-        const std::lock_guard lock(mutex);
-        finished = true;
-        done.notify_all();
-        return !expired;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool expired = false;
-    std::thread watcher;
-};
 
 // A FIFO with a writer that holds it open and never writes: a shell that opens the FIFO and
 // then sleeps. The writer dies with the test process, and is killed when this object goes.
@@ -213,7 +169,8 @@ void EndlessPhrasesTest::reader() {
     const std::optional<long long> before = bytesReadSoFar();
     textfile::LineResult result;
     {
-        Deadline deadline(10s, writer ? writer->killer() : std::function<void()>());
+        Deadline deadline("reading the phrase file", 10s,
+                          writer ? writer->killer() : std::function<void()>());
         result = textfile::readLine("phrases.txt", k);
         QVERIFY2(deadline.finish(), "readLine did not come back within 10 s");
     }
@@ -259,7 +216,8 @@ void EndlessPhrasesTest::settingsDialog() {
     QCoreApplication::processEvents();
     boxes.clear();
     {
-        Deadline deadline(10s, writer ? writer->killer() : std::function<void()>());
+        Deadline deadline("reading the phrase file", 10s,
+                          writer ? writer->killer() : std::function<void()>());
         form2.show();
         QCoreApplication::processEvents();
         QVERIFY2(deadline.finish(), "the Settings dialog did not open within 10 s");

@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "placement.h"
+#include "sparedescriptors.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -181,6 +182,8 @@ void showBox(BoxKind kind, const QString &text) {
         hook()(kind, caption, text);
         return;
     }
+    // The box may report that the descriptors are used up: give Qt the reserve to draw it.
+    const spareDescriptors::Released released;
     ReportBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                   displayed(text), owner());
     box.setTextFormat(Qt::PlainText);
