@@ -4,6 +4,7 @@
 // bm-trace --check-phrases: phrase files written right and in the wrong encodings.
 
 #include "trace.h"
+#include "workdir.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,10 +100,11 @@ void CheckPhrasesTest::write(const QByteArray &bytes) {
 
 void CheckPhrasesTest::windows1251File() {
     // The phrase file that comes with the program: every line as it is, nothing to warn of.
-    const Checked c = check(QStringLiteral(BM_DATA_DIR "/phrases.txt"));
+    const QString shipped = testsupport::dataFile(QStringLiteral("phrases.txt"));
+    const Checked c = check(shipped);
     QCOMPARE(c.status, 0);
     QCOMPARE(c.err, QByteArray());
-    QStringList expected = {QStringLiteral(BM_DATA_DIR "/phrases.txt") +
+    QStringList expected = {shipped +
                             QString::fromUtf8(header.mid(QByteArray("phrases.txt").size()))};
     for (qsizetype i = 0; i < phrases.size(); ++i) {
         expected.append(

@@ -7,10 +7,11 @@
 
 #include "algorithm.h"
 #include "application.h"
+#include "boxes.h"
 #include "deadline.h"
-#include "messageboxes.h"
 #include "settings.h"
 #include "textfile.h"
+#include "workdir.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +36,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString arrowFile = QStringLiteral(BM_DATA_DIR "/arr.bmp");
 
 // Bytes this process has read with read() so far.
 std::optional<long long> bytesReadSoFar() {
@@ -103,7 +102,7 @@ class EndlessPhrasesTest : public QObject {
 
     QTemporaryDir dir;
     int directories = 0;
-    QStringList boxes;
+    std::unique_ptr<testsupport::BoxLog> log;
 
     // Makes phrases.txt in a fresh working directory: a link to a device, or an idle FIFO.
     void makeSource(const QString &kind, std::unique_ptr<IdleFifoWriter> &writer);
@@ -123,17 +122,14 @@ void EndlessPhrasesTest::initTestCase() {
     application::setTitle(QStringLiteral("Visualizer title"));
 }
 
+// Each case in a working directory of its own, with the arrow picture; boxes taken by the hook.
 void EndlessPhrasesTest::init() {
-    const QString path = dir.filePath(QString::number(++directories));
-    QVERIFY(QDir().mkpath(path));
-    QVERIFY(QDir::setCurrent(path));
-    boxes.clear();
-    setMessageBoxHook(
-        [this](BoxKind, const QString &, const QString &text) { boxes.append(text); });
+    QVERIFY(testsupport::enterWorkingDirectory(dir.filePath(QString::number(++directories))));
+    log = std::make_unique<testsupport::BoxLog>();
 }
 
 void EndlessPhrasesTest::cleanup() {
-    setMessageBoxHook({});
+    log.reset();
 }
 
 void EndlessPhrasesTest::makeSource(const QString &kind, std::unique_ptr<IdleFifoWriter> &writer) {
@@ -205,7 +201,6 @@ void EndlessPhrasesTest::settingsDialog() {
     QFETCH(QString, kind);
     QFETCH(QString, acceptReport);
 
-    QVERIFY(QFile::copy(arrowFile, QStringLiteral("arr.bmp")));
     std::unique_ptr<IdleFifoWriter> writer;
     makeSource(kind, writer);
 
@@ -214,7 +209,7 @@ void EndlessPhrasesTest::settingsDialog() {
     form2.setPhraseChooser([] { return 1; });
     form1.show();
     QCoreApplication::processEvents();
-    boxes.clear();
+    log->boxes.clear();
     {
         Deadline deadline("reading the phrase file", 10s,
                           writer ? writer->killer() : std::function<void()>());
@@ -222,15 +217,15 @@ void EndlessPhrasesTest::settingsDialog() {
         QCoreApplication::processEvents();
         QVERIFY2(deadline.finish(), "the Settings dialog did not open within 10 s");
     }
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(log->boxes.isEmpty());
     QVERIFY(form2.isVisible());
     const QString phrase = form2.Edit1->text();
     QVERIFY(phrase.count(QChar(0)) == phrase.size());
 
     // The dialog answers: Accept refuses what the file gave and the dialog stays open.
     QTest::mouseClick(form2.Button1, Qt::LeftButton);
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].section(QLatin1Char('\n'), 0, 0), acceptReport);
+    QCOMPARE(log->boxes.size(), 1);
+    QCOMPARE(log->boxes[0].text.section(QLatin1Char('\n'), 0, 0), acceptReport);
     QVERIFY(form2.isVisible());
     form2.close();
 }

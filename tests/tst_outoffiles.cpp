@@ -11,6 +11,7 @@
 #include "deadline.h"
 #include "settings.h"
 #include "sparedescriptors.h"
+#include "workdir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,8 +42,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString arrowFile = QStringLiteral(BM_DATA_DIR "/arr.bmp");
 
 // An Xvfb server of the test's own, on the display it picks; it dies with the test process.
 class Xvfb {
@@ -172,8 +171,7 @@ private slots:
 
 void OutOfFilesTest::initTestCase() {
     QVERIFY(dir.isValid());
-    QVERIFY(QDir::setCurrent(dir.path()));
-    QVERIFY(QFile::copy(arrowFile, QStringLiteral("arr.bmp")));
+    QVERIFY(testsupport::enterWorkingDirectory(dir.path()));
     QFile phrases(QStringLiteral("phrases.txt"));
     QVERIFY(phrases.open(QIODevice::WriteOnly));
     phrases.write("one\r\ntwo\r\n");

@@ -6,6 +6,7 @@
 // lost, so the tool must say so and fail.
 
 #include "checkedoutput.h"
+#include "workdir.h"
 
 #include <QFile>
 #include <QProcess>
@@ -108,7 +109,7 @@ void TraceErrorsTest::lostOutputFails_data() {
         {"log", {"--log", "here is a simple example", "example"}},
         {"csv", {"--csv", "a", "a"}},
         {"help", {"--help"}},
-        {"check-phrases", {"--check-phrases", BM_DATA_DIR "/phrases.txt"}},
+        {"check-phrases", {"--check-phrases", testsupport::dataFile("phrases.txt")}},
     };
     const QList<std::tuple<const char *, Sink, int>> sinks = {
         {"/dev/full", Sink::DevFull, ENOSPC},
