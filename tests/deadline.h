@@ -16,12 +16,16 @@
 // the time is up it runs onExpiry (which may make a blocked call return), and if the call is
 // still running five seconds later it ends the test process with a message naming what hung,
 // instead of letting it block until the ctest timeout. Whatever the test started must die with
-// the process (PR_SET_PDEATHSIG).
+// the process (PR_SET_PDEATHSIG). The watcher is running when the constructor returns. Its start
+// and its end (after finish) run code that UBSan checks, and the check needs a free descriptor:
+// a test that uses them all up does so only between the two.
 class Deadline {
 public:
     Deadline(std::string what, std::chrono::seconds limit, std::function<void()> onExpiry = {})
         : watcher([this, what, limit, onExpiry] {
               std::unique_lock lock(mutex);
+              running = true;
+              done.notify_all();
               if (done.wait_for(lock, limit, [this] { return finished; })) {
                   return;
               }
@@ -33,7 +37,10 @@ public:
                   std::fprintf(stderr, "FAIL! %s did not come back\n", what.c_str());
                   std::_Exit(1);
               }
-          }) {}
+          }) {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return running; });
+    }
     Deadline(const Deadline &) = delete;
     Deadline &operator=(const Deadline &) = delete;
     ~Deadline() {
@@ -51,6 +58,7 @@ public:
 private:
     std::mutex mutex;
     std::condition_variable done;
+    bool running = false;
     bool finished = false;
     bool expired = false;
     std::thread watcher;

@@ -220,13 +220,15 @@ void OutOfFilesTest::boxIsReadable() {
 
     {
         Deadline deadline("the Settings dialog with no descriptor left", 30s);
-        const UsedUpDescriptors used;
-        QVERIFY(used.isFull());
-        form2.show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!seen.seen && waited.elapsed() < 15000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        {
+            const UsedUpDescriptors used;
+            QVERIFY(used.isFull());
+            form2.show();
+            QElapsedTimer waited;
+            waited.start();
+            while (!seen.seen && waited.elapsed() < 15000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
         }
         QVERIFY2(deadline.finish(), "the dialog did not come back");
     }
