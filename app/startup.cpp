@@ -22,10 +22,23 @@ int &withoutDesktopTheme(int &argc) {
     return argc;
 }
 
+// Qt 6.4 reads the accessibility switches (org.a11y.Status IsEnabled and ScreenReaderEnabled)
+// once, when the accessibility bus service appears, and never follows their changes: a screen
+// reader started after the program would never find it. The program therefore always joins the
+// accessibility bus when the desktop runs one, as GTK programs do; the bridge sends only the
+// events that some client listens for, so without a screen reader little goes over the bus.
+// A value set by the user is left alone. Runs before the application object exists.
+int &withAccessibilityBus(int &argc) {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+    return argc;
+}
+
 } // namespace
 
 Program::Application::Application(int &argc, char **argv)
-    : QApplication(withoutDesktopTheme(argc), argv) {
+    : QApplication(withAccessibilityBus(withoutDesktopTheme(argc)), argv) {
     application::setTitle(
         QStringLiteral("The Boyer-Moore Fast String Searching Algorithm Visualizer"));
     // The icon is a resource of a static library: register it before the first use.
