@@ -187,6 +187,9 @@ void showBox(BoxKind kind, const QString &text) {
     ReportBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
                   displayed(text), owner());
     box.setTextFormat(Qt::PlainText);
+    if (auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        icon->setAccessibleName(kind == BoxKind::Error ? QStringLiteral("Stop") : QString());
+    }
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
