@@ -86,13 +86,7 @@ std::string stepResult(const TraceRun &run, const Press &press) {
 }
 
 std::string runResult(const TraceRun &run, const Press &press) {
-    std::string words;
-    if (!press.shifts.empty()) {
-        words = "Shift " + num(press.shifts.front().oldShift);
-        for (const ShiftMove &move : press.shifts) {
-            words += shiftArrow + num(move.newShift);
-        }
-    }
+    std::string words = shiftChainWords(press.shifts);
     if (press.report()) {
         words += (words.empty() ? "" : ", ") + outcomeWords(run, press);
     }

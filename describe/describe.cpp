@@ -91,3 +91,14 @@ std::string notFoundWords(int shift, int searchLength, int inputLength) {
                       : "SearchLine no longer fits (Shift + m = " + num(shift + searchLength) +
                             " > n = " + n + ")";
 }
+
+std::string shiftChainWords(const std::vector<ShiftMove> &moves) {
+    if (moves.empty()) {
+        return "";
+    }
+    std::string words = "Shift " + num(moves.front().oldShift);
+    for (const ShiftMove &move : moves) {
+        words += shiftArrow + num(move.newShift);
+    }
+    return words;
+}

@@ -6,6 +6,7 @@
 #include "searchobserver.h"
 
 #include <string>
+#include <vector>
 
 // The words in which a comparison, a shift and an outcome are told, the same in a trace and in
 // what the main window tells a screen reader. Lines are Windows-1251 bytes, positions count
@@ -45,3 +46,6 @@ std::string shiftWords(const std::string &input, const Comparison &mismatch, con
 // Why a search ended without a find, at the given Shift: the search line does not fit into
 // the input line at all, or no longer fits.
 std::string notFoundWords(int shift, int searchLength, int inputLength);
+
+// The Shift values a run of moves went through: "Shift 0 → 7 → 9"; empty without a move.
+std::string shiftChainWords(const std::vector<ShiftMove> &moves);

@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "forms.h"
 #include "messageboxes.h"
+#include "narration.h"
 #include "placement.h"
 
 #include <QDialog>
@@ -57,6 +58,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // A small caption with only a close box, a fixed size, the client area below the menu.
     setFixedCaptionWindow(this, Qt::Window,
                           ui->clientArea->minimumSize() + QSize(0, MainMenu1->sizeHint().height()));
+
+    nameSurfaces();
 
     // No search can start before a pair of lines has been accepted, whatever happens to the
     // arrow picture at the first activation.
@@ -133,11 +136,23 @@ void TForm1::exitbClick() {
 }
 
 void TForm1::s2fClick() {
-    unlessBusy([this] { fullRun(searchState(), *this); });
+    unlessBusy([this] { pressSearch(true); });
 }
 
 void TForm1::stepClick() {
-    unlessBusy([this] { ::step(searchState(), *this); });
+    unlessBusy([this] { pressSearch(false); });
+}
+
+void TForm1::pressSearch(bool wholeRun) {
+    PressNarration told(searchState(), wholeRun);
+    narration = &told;
+    if (wholeRun) {
+        fullRun(searchState(), *this, &told);
+    } else {
+        ::step(searchState(), *this, &told);
+    }
+    narration = nullptr;
+    announce(told.words(searchState()));
 }
 
 void TForm1::N3Click() {
@@ -154,8 +169,8 @@ void TForm1::N5Click() {
 
 void TForm1::Button3Click() {
     unlessBusy([this] {
-        if (settingsDialog) {
-            settingsDialog->exec();
+        if (settingsDialog && settingsDialog->exec() == QDialog::Accepted) {
+            announce(acceptedWords(searchState()));
         }
     });
 }

@@ -23,6 +23,7 @@
 #include "stripview.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -32,6 +33,7 @@ class QFrame;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class PressNarration;
 class TBitmap;
 class TImage;
 
@@ -107,9 +109,22 @@ private:
     // whether the keyboard, the mouse or an accessibility action asks.
     template <typename Body> void unlessBusy(Body body);
 
+    // One press of Step (or of "Search 2 find" with wholeRun), told to a screen reader once the
+    // engine is done with it.
+    void pressSearch(bool wholeRun);
+    // Accessible names of the strips and of the search state, at construction.
+    void nameSurfaces();
+    // Tells a screen reader what a press or an accepted pair changed: the search state's
+    // description, and that of the focused control, whose changes a screen reader speaks.
+    void announce(const std::string &words);
+
     bool activated = false;
     bool placed = false;
     bool busy = false;
     QDialog *settingsDialog = nullptr;
     QDialog *aboutDialog = nullptr;
+    // The press under way, while the engine runs it.
+    PressNarration *narration = nullptr;
+    // The control that holds the last announcement in its description.
+    QPointer<QWidget> announced;
 };

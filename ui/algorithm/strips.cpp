@@ -10,6 +10,7 @@
 #include "cp1251.h"
 #include "image.h"
 #include "messageboxes.h"
+#include "narration.h"
 
 #include <QPushButton>
 
@@ -37,6 +38,9 @@ void blank(TImage *surface, int width, int height) {
 } // namespace
 
 void TForm1::ClearArrowStrips() {
+    if (narration) {
+        narration->arrowsCleared();
+    }
     blank(Image2, 1015, 15);
     blank(Image1, 1015, 15);
 }
@@ -50,6 +54,8 @@ void TForm1::DrawCellStrip(StripLine line, const std::string &bytes) {
     TCanvas &canvas = (line == StripLine::Input ? strin : subs)->Canvas();
     // Windows-1251 has one character per byte.
     const QString text = cp1251::decode(bytes);
+    (line == StripLine::Input ? strin : subs)
+        ->setAccessibleDescription(QString::fromStdString(lineWords(bytes)));
     for (int i = 0; i < text.size(); ++i) {
         canvas.Font.Name = QStringLiteral("Courier New");
         canvas.Font.Size = 8;
@@ -62,6 +68,11 @@ void TForm1::DrawCellStrip(StripLine line, const std::string &bytes) {
 }
 
 void TForm1::ClearAllStrips() {
+    if (narration) {
+        narration->displayCleared();
+    }
+    strin->setAccessibleDescription(QString());
+    subs->setAccessibleDescription(QString());
     blank(subs, 1015, 40);
     blank(strin, 1015, 40);
     blank(Image1, 1015, 15);
@@ -80,5 +91,8 @@ void TForm1::SetSearchEnabled(bool enabled) {
 }
 
 void TForm1::ShowReport(const std::string &text) {
+    if (narration) {
+        narration->reported(text);
+    }
     ShowMessage(cp1251::decode(text));
 }

@@ -1,0 +1,100 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "narration.h"
+
+#include "describe.h"
+#include "messages.h"
+
+namespace {
+
+std::string num(int value) {
+    return std::to_string(value);
+}
+
+int lengthOf(const std::string &line) {
+    return static_cast<int>(line.size());
+}
+
+// Another sentence after the ones before it.
+void addSentence(std::string &words, const std::string &sentence) {
+    if (!words.empty()) {
+        words += ' ';
+    }
+    words += sentence;
+}
+
+// "position 7 against search position 7", after "input".
+std::string pairWords(int inputPos, int searchPos) {
+    return "position " + num(inputPos) + " against search position " + num(searchPos);
+}
+
+} // namespace
+
+std::string lineWords(const std::string &bytes) {
+    return visibleLine(bytes) + ", " + countOf(lengthOf(bytes), "character", "characters");
+}
+
+std::string acceptedWords(const SearchState &state) {
+    return "Input line: " + lineWords(state.InputLine) +
+           ". Search line: " + lineWords(state.SearchLine) + ". Step and Search 2 find are on.";
+}
+
+PressNarration::PressNarration(const SearchState &before, bool fullRun)
+    : input(before.InputLine), search(before.SearchLine), shiftBefore(before.Shift),
+      fullRun(fullRun) {}
+
+void PressNarration::compared(int inputPos, int searchPos, bool equal) {
+    comparisons.push_back({inputPos, searchPos, equal});
+}
+
+void PressNarration::shifted(int oldShift, int newShift, int k) {
+    shifts.push_back({oldShift, newShift, k});
+}
+
+std::string PressNarration::words(const SearchState &after) const {
+    std::string words = fullRun ? runWords() : stepWords(after);
+    if (report) {
+        addSentence(words, toUtf8(*report));
+        if (*report == notFoundMessage) {
+            const int shift = shifts.empty() ? shiftBefore : shifts.back().newShift;
+            addSentence(words, notFoundWords(shift, lengthOf(search), lengthOf(input)) + ".");
+        }
+    }
+    if (reset) {
+        addSentence(words, clearedWords);
+    }
+    return words;
+}
+
+std::string PressNarration::stepWords(const SearchState &after) const {
+    std::string words;
+    if (cleared && !comparisons.empty()) {
+        words = "Arrows cleared, Shift " + num(shiftBefore) + ". ";
+    }
+    if (comparisons.empty()) {
+        return words;
+    }
+    const Comparison &c = comparisons.front();
+    words += "Input " + pairWords(c.inputPos, c.searchPos) + ": " + comparisonWords(input, search, c) +
+             (c.equal ? ", equal." : ", not equal.");
+    if (report) {
+        return words;
+    }
+    if (!shifts.empty()) {
+        return words + " Next press: " + shiftWords(input, c, shifts.front()) + ".";
+    }
+    if (after.CmpIndex < c.searchPos) {
+        return words + " Next: input " + pairWords(after.Shift + after.CmpIndex, after.CmpIndex) + ".";
+    }
+    return words + " Shown set.";
+}
+
+std::string PressNarration::runWords() const {
+    std::string words =
+        "Search 2 find: " + countOf(static_cast<int>(comparisons.size()), "comparison", "comparisons");
+    if (!shifts.empty()) {
+        words += ", " + shiftChainWords(shifts);
+    }
+    return words + ".";
+}
