@@ -76,8 +76,8 @@ std::string PressNarration::stepWords(const SearchState &after) const {
         return words;
     }
     const Comparison &c = comparisons.front();
-    words += "Input " + pairWords(c.inputPos, c.searchPos) + ": " + comparisonWords(input, search, c) +
-             (c.equal ? ", equal." : ", not equal.");
+    words += "Input " + pairWords(c.inputPos, c.searchPos) + ": " +
+             comparisonWords(input, search, c) + (c.equal ? ", equal." : ", not equal.");
     if (report) {
         return words;
     }
@@ -85,7 +85,8 @@ std::string PressNarration::stepWords(const SearchState &after) const {
         return words + " Next press: " + shiftWords(input, c, shifts.front()) + ".";
     }
     if (after.CmpIndex < c.searchPos) {
-        return words + " Next: input " + pairWords(after.Shift + after.CmpIndex, after.CmpIndex) + ".";
+        return words + " Next: input " + pairWords(after.Shift + after.CmpIndex, after.CmpIndex) +
+               ".";
     }
     return words + " Shown set.";
 }

@@ -64,6 +64,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // No search can start before a pair of lines has been accepted, whatever happens to the
     // arrow picture at the first activation.
     SetSearchEnabled(false);
+    // With Step and "Search 2 find" off, the first control of the tab chain that takes the focus
+    // would be Exit; a keyboard user starts on Settings, the one thing to do first.
+    Button3->setFocus();
 
     connect(step, &QPushButton::clicked, this, &TForm1::stepClick);
     connect(s2f, &QPushButton::clicked, this, &TForm1::s2fClick);
