@@ -8,14 +8,14 @@ set -eu
 # Beyond what the program needs: for the end-to-end tests a private X server, a mouse and
 # keyboard to drive it, screenshots, xprop, Python 3 and the desktop entry validator; for the
 # package and its checks dpkg-dev (dpkg-buildflags, dpkg-shlibdeps), file (CPack's ELF test),
-# lintian, appstream, man-db, mandoc and reuse; for the Wayland tests weston with XWayland,
-# Qt's Wayland plug-in, a D-Bus session bus and the accessibility bus with its Python
-# bindings; for the fuzz build clang with its sanitizer and libFuzzer run-times, and
-# llvm-symbolizer.
+# lintian, appstream, man-db, mandoc and reuse; for the Wayland and screen-reader tests weston
+# with XWayland, Qt's Wayland plug-in, a D-Bus session bus with dbus-send, and the
+# accessibility bus with its Python bindings and pyatspi; for the fuzz build clang with its
+# sanitizer and libFuzzer run-times, and llvm-symbolizer.
 BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
                    dpkg-dev file lintian appstream man-db mandoc reuse
-                   weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-gi
-                   gir1.2-atspi-2.0
+                   weston xwayland qt6-wayland dbus-daemon dbus-bin at-spi2-core python3-gi
+                   gir1.2-atspi-2.0 python3-pyatspi
                    clang libclang-rt-dev llvm"
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
