@@ -74,6 +74,47 @@ class Session:
             self.reader.pump(0.15)
         fail(f"Tab never reached {role} {label!r}")
 
+    def accept_by_keyboard(self, input_line, search_line):
+        """Settings opened from the keyboard, both lines typed, Accept pressed with Enter."""
+        r = self.reader
+        with step("Settings by the keyboard"):
+            self.window_focus(MAIN_TITLE)
+            focus = self.focused()
+            if focus is not None and focus.name == "Exit":
+                fail("the focus is on Exit")
+            self.tab_to("Settings")
+            self.desktop.key("space")
+            settings = self.dialog("Settings")
+            self.window_focus("Settings")
+            edit1 = self.expect_focus("text", "Input Line", "the Settings dialog opens")
+            if r.relations(edit1).get("labelled-by") != ["Input Line :"]:
+                fail(f"the input box's relations: {r.relations(edit1)}")
+        with step("typing both lines and Accept"):
+            self.desktop.key("ctrl+a")
+            self.desktop.type(input_line)
+            r.wait(lambda: r.text(edit1) == input_line or None, "the input box holding the line")
+            self.desktop.key("Tab")
+            edit2 = self.expect_focus("text", "Search Line", "Tab to the search box")
+            self.desktop.key("ctrl+a")
+            self.desktop.type(search_line)
+            r.wait(lambda: r.text(edit2) == search_line or None, "the search box holding the line")
+            self.desktop.key("Tab")
+            self.expect_focus("push button", "Accept", "Tab to Accept")
+            self.descriptions_heard()
+            self.desktop.key("Return")
+            r.wait(lambda: None if r.has_state(settings, "showing") else True,
+                   "the Settings dialog closing")
+
+    def close_box(self, says):
+        """The message box that says it, read and closed with Enter."""
+        box = self.dialog(APP_TITLE, "alert")
+        texts = [n.name for n in self.reader.walk(box)]
+        if not any(says in t for t in texts):
+            fail(f"the box does not say {says!r}: {texts}")
+        self.window_focus(APP_TITLE)
+        self.desktop.key("Return")
+        return box
+
     def descriptions_heard(self):
         """The description changes heard since the last call: (source name, role, text)."""
         return [(source, role, data) for kind, source, role, _, data in self.reader.take_events()
@@ -154,34 +195,7 @@ def scenario_worked_example(s):
             if r.has_state(r.one(main, "push button", label), "sensitive"):
                 fail(f"{label} is enabled before any lines were accepted")
 
-    with step("Settings by the keyboard"):
-        s.window_focus(MAIN_TITLE)
-        focus = s.focused()
-        if focus is not None and focus.name == "Exit":
-            fail("the focus starts on Exit")
-        s.tab_to("Settings")
-        s.desktop.key("space")
-        settings = s.dialog("Settings")
-        s.window_focus("Settings")
-        edit1 = s.expect_focus("text", "Input Line", "the Settings dialog opens")
-        if r.relations(edit1).get("labelled-by") != ["Input Line :"]:
-            fail(f"the input box's relations: {r.relations(edit1)}")
-
-    with step("typing both lines and Accept"):
-        s.desktop.key("ctrl+a")
-        s.desktop.type(WORKED_INPUT)
-        r.wait(lambda: r.text(edit1) == WORKED_INPUT or None, "the input box holding the line")
-        s.desktop.key("Tab")
-        edit2 = s.expect_focus("text", "Search Line", "Tab to the search box")
-        s.desktop.key("ctrl+a")
-        s.desktop.type(WORKED_SEARCH)
-        r.wait(lambda: r.text(edit2) == WORKED_SEARCH or None, "the search box holding the line")
-        s.desktop.key("Tab")
-        s.expect_focus("push button", "Accept", "Tab to Accept")
-        s.take = s.descriptions_heard()
-        s.desktop.key("Return")
-        r.wait(lambda: None if r.has_state(settings, "showing") else True,
-               "the Settings dialog closing")
+    s.accept_by_keyboard(WORKED_INPUT, WORKED_SEARCH)
 
     with step("the accepted lines are told and shown"):
         s.window_focus(MAIN_TITLE)
@@ -214,12 +228,7 @@ def scenario_worked_example(s):
             shift = follow_press(number, words, input_line, search_line, shift, expected)
 
     with step("the outcome box"):
-        box = s.dialog(APP_TITLE, "alert")
-        texts = [n.name for n in r.find(box, "label")] + [r.text(n) or "" for n in r.walk(box)]
-        if not any(FOUND in t for t in texts):
-            fail(f"the box does not say {FOUND!r}")
-        s.window_focus(APP_TITLE)
-        s.desktop.key("Return")
+        s.close_box(FOUND)
         told = r.wait(lambda: next((d for src, _, d in s.descriptions_heard() if CLEARED in d),
                                    None), "the final reset told")
         words = state.description
@@ -260,6 +269,25 @@ def scenario_worked_example(s):
             fail("the program did not end after Exit")
         if status != 0:
             fail(f"the program ended with status {status}")
+
+
+def scenario_search_to_end(s):
+    """Search 2 find from the keyboard, from the start: the run told on the button."""
+    r = s.reader
+    s.app = r.wait_application(PROGRAM)
+    s.accept_by_keyboard(WORKED_INPUT, WORKED_SEARCH)
+    with step("Search 2 find"):
+        s.window_focus(MAIN_TITLE)
+        s.tab_to("Search 2 find")
+        s.descriptions_heard()
+        s.desktop.key("space")
+        s.close_box(FOUND)
+        told = r.wait(lambda: next((d for _, _, d in s.descriptions_heard() if CLEARED in d),
+                                   None), "the run told")
+        expected = ("Search 2 find: 15 comparisons, Shift 0 → 7 → 9 → 12 → 17. " + FOUND + " "
+                    + CLEARED)
+        if told != expected:
+            fail(f"told {told!r}, expected {expected!r}")
 
 
 def scenario_labels(s):
@@ -305,6 +333,7 @@ def late_start(switch):
 
 SCENARIOS = {
     "worked-example": (scenario_worked_example, ("arr.bmp", "phrases.txt"), True),
+    "search-to-end": (scenario_search_to_end, ("arr.bmp", "phrases.txt"), True),
     "labels": (scenario_labels, ("arr.bmp",), True),
     "late-start": (late_start("IsEnabled"), ("arr.bmp", "phrases.txt"), False),
     "late-start-screen-reader": (late_start("ScreenReaderEnabled"), ("arr.bmp", "phrases.txt"),
