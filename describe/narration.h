@@ -36,7 +36,8 @@ public:
     void reported(const std::string &message) { report = message; }
     void displayCleared() { reset = true; }
 
-    // "Shift 9. Input position 16 against search position 7: e against e, equal. Shown set."
+    // "Arrows cleared, Shift 9. Input position 16 against search position 7: e against e,
+    // equal. Shown set."
     std::string words(const SearchState &after) const;
 
 private:

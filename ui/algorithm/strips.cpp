@@ -51,11 +51,11 @@ void TForm1::DrawArrowPair(int p, int j) {
 }
 
 void TForm1::DrawCellStrip(StripLine line, const std::string &bytes) {
-    TCanvas &canvas = (line == StripLine::Input ? strin : subs)->Canvas();
+    TImage *strip = line == StripLine::Input ? strin : subs;
+    TCanvas &canvas = strip->Canvas();
     // Windows-1251 has one character per byte.
     const QString text = cp1251::decode(bytes);
-    (line == StripLine::Input ? strin : subs)
-        ->setAccessibleDescription(QString::fromStdString(lineWords(bytes)));
+    strip->setAccessibleDescription(QString::fromStdString(lineWords(bytes)));
     for (int i = 0; i < text.size(); ++i) {
         canvas.Font.Name = QStringLiteral("Courier New");
         canvas.Font.Size = 8;
