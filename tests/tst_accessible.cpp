@@ -86,7 +86,27 @@ void AccessibleTest::stripsNamed() {
     QCOMPARE(textOf(form->subs, QAccessible::Description), QStringLiteral("example, 7 characters"));
     QCOMPARE(textOf(form->Panel1, QAccessible::Name), QStringLiteral("Search state"));
 
+    // The cell strips are texts of one character a cell, each at its cell on the screen.
+    QAccessibleInterface *input = QAccessible::queryAccessibleInterface(form->strin);
+    QCOMPARE(input->role(), QAccessible::StaticText);
+    QAccessibleTextInterface *text = input->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 24);
+    QCOMPARE(text->text(0, 24), QStringLiteral("here is a simple example"));
+    QCOMPARE(text->text(17, 24), QStringLiteral("example"));
+    const QPoint origin = form->strin->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(text->characterRect(0), QRect(origin + QPoint(1, 15), QSize(23, 20)));
+    QCOMPARE(text->characterRect(23), QRect(origin + QPoint(19 * 23 + 1, 15), QSize(23, 20)));
+    QCOMPARE(text->characterRect(24), QRect());
+    QCOMPARE(text->offsetAtPoint(origin + QPoint(19 * 16 + 10, 25)), 16);
+    QCOMPARE(text->offsetAtPoint(origin + QPoint(19 * 30, 25)), -1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->subs)->textInterface()->text(0, 7),
+             QStringLiteral("example"));
+    // The arrow strips hold nothing to read.
+    QVERIFY(!QAccessible::queryAccessibleInterface(form->Image1)->textInterface());
+
     form->reset();
+    QCOMPARE(text->characterCount(), 0);
     QCOMPARE(textOf(form->strin, QAccessible::Description), QString());
     QCOMPARE(textOf(form->subs, QAccessible::Description), QString());
 

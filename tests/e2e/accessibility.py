@@ -34,6 +34,7 @@ class Session:
         self.desktop, self.bus, self.a11y = desktop, bus, a11y
         self.program, self.reader = program, reader
         self.app = None
+        self.heard = []  # every event taken so far
 
     def frame(self, title):
         return self.reader.one(self.app, "frame", title)
@@ -117,7 +118,9 @@ class Session:
 
     def descriptions_heard(self):
         """The description changes heard since the last call: (source name, role, text)."""
-        return [(source, role, data) for kind, source, role, _, data in self.reader.take_events()
+        events = self.reader.take_events()
+        self.heard += events
+        return [(source, role, data) for kind, source, role, _, data in events
                 if kind == "object:property-change:accessible-description" and data]
 
 
@@ -204,6 +207,12 @@ def scenario_worked_example(s):
                       "the announcement of the accepted lines on the Settings button")
         input_line = line_from(strips["Input line"].description, "input")
         search_line = line_from(strips["Search line"].description, "search")
+        for label, line in (("Input line", input_line), ("Search line", search_line)):
+            if r.text(strips[label]) != line:
+                fail(f"the {label} strip's text {r.text(strips[label])!r} is not {line!r}")
+            if not any(kind.startswith("object:text-changed:insert") and source == label
+                       for kind, source, _, _, _ in s.heard):
+                fail(f"no text-changed event came from the {label} strip")
         if (input_line, search_line) != (WORKED_INPUT, WORKED_SEARCH):
             fail(f"the strips hold {input_line!r} and {search_line!r}")
         if input_line not in told or search_line not in told:
@@ -240,8 +249,9 @@ def scenario_worked_example(s):
         if p - j + 1 != WORKED_INPUT.find(WORKED_SEARCH) + 1 or p - j != shift:
             fail(f"the find told at input position {p - j + 1}")
         for label in ("Input line", "Search line"):
-            if strips[label].description:
-                fail(f"the {label} strip still says {strips[label].description!r}")
+            if strips[label].description or r.text(strips[label]):
+                fail(f"the {label} strip still says {strips[label].description!r}, "
+                     f"{r.text(strips[label])!r}")
         s.window_focus(MAIN_TITLE)
         r.wait(s.focused, "a focused control after the outcome box")
 

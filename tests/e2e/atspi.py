@@ -168,7 +168,8 @@ class Reader:
 
     EVENTS = ("object:property-change:accessible-description",
               "object:property-change:accessible-name",
-              "object:state-changed:focused")
+              "object:state-changed:focused",
+              "object:text-changed")
 
     def __init__(self, env):
         self.atspi = import_pyatspi(env)

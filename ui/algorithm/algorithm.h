@@ -47,6 +47,9 @@ SearchState &searchState();
 // The arrow picture, from the main window's first activation on; null before it.
 TBitmap *ArrowBitmap();
 
+// The outline of cell index (from 0) of a cell strip, in the strip's coordinates.
+QRect cellOutline(int index);
+
 // The main window: the button bar, the menu and the four drawing surfaces on which the
 // search is shown.
 class TForm1 : public QMainWindow, public StripView {
@@ -117,6 +120,9 @@ private:
     // Tells a screen reader what a press or an accepted pair changed: the search state's
     // description, and that of the focused control, whose changes a screen reader speaks.
     void announce(const std::string &words);
+    // What a cell strip shows, for a screen reader: its characters (UTF-8) as its text, and the
+    // words for them as its description.
+    void setStripText(TImage *strip, const std::string &characters, const std::string &words);
 
     bool activated = false;
     bool placed = false;

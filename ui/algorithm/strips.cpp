@@ -8,6 +8,7 @@
 
 #include "bitmap.h"
 #include "cp1251.h"
+#include "describe.h"
 #include "image.h"
 #include "messageboxes.h"
 #include "narration.h"
@@ -37,6 +38,10 @@ void blank(TImage *surface, int width, int height) {
 
 } // namespace
 
+QRect cellOutline(int index) {
+    return QRect(QPoint(pitch * index + 1, 15), QPoint(pitch * index + 23, 34));
+}
+
 void TForm1::ClearArrowStrips() {
     if (narration) {
         narration->arrowsCleared();
@@ -55,14 +60,15 @@ void TForm1::DrawCellStrip(StripLine line, const std::string &bytes) {
     TCanvas &canvas = strip->Canvas();
     // Windows-1251 has one character per byte.
     const QString text = cp1251::decode(bytes);
-    strip->setAccessibleDescription(QString::fromStdString(lineWords(bytes)));
+    setStripText(strip, visibleLine(bytes), lineWords(bytes));
     for (int i = 0; i < text.size(); ++i) {
         canvas.Font.Name = QStringLiteral("Courier New");
         canvas.Font.Size = 8;
         canvas.Font.Color = clBlack;
         canvas.Brush.Color = clMoneyGreen;
         canvas.Pen.Color = clRed;
-        canvas.Rectangle(pitch * i + 1, 15, pitch * i + 24, 35);
+        const QRect outline = cellOutline(i);
+        canvas.Rectangle(outline.left(), outline.top(), outline.right() + 1, outline.bottom() + 1);
         canvas.TextOut(pitch * i + 8, 20, text.mid(i, 1));
     }
 }
@@ -71,8 +77,8 @@ void TForm1::ClearAllStrips() {
     if (narration) {
         narration->displayCleared();
     }
-    strin->setAccessibleDescription(QString());
-    subs->setAccessibleDescription(QString());
+    setStripText(strin, "", "");
+    setStripText(subs, "", "");
     blank(subs, 1015, 40);
     blank(strin, 1015, 40);
     blank(Image1, 1015, 15);
