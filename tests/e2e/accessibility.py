@@ -241,9 +241,10 @@ def scenario_worked_example(s):
         told = r.wait(lambda: next((d for src, _, d in s.descriptions_heard() if CLEARED in d),
                                    None), "the final reset told")
         words = state.description
+        if told != words or FOUND not in words:
+            fail(f"the last press is told as {told!r}, the search state says {words!r}")
+        follow_press(len(presses), words, input_line, search_line, shift, presses[-1])
         match = COMPARISON.match(words)
-        if not match or FOUND not in words:
-            fail(f"the last press is told as {words!r}")
         p, j = int(match.group(2)), int(match.group(3))
         # What a listener concludes: the search line starts at input position p - j + 1.
         if p - j + 1 != WORKED_INPUT.find(WORKED_SEARCH) + 1 or p - j != shift:
