@@ -45,8 +45,18 @@ class Session:
                                              None), f"waiting for the {role} {title!r}")
 
     def window_focus(self, title):
-        """The X keyboard focus to the window of that title (there is no window manager)."""
+        """The X keyboard focus to the window of that title (there is no window manager), and
+        a wait until the program tells that window active, so that keys go where they should."""
         self.desktop.focus(self.desktop.wait_window(name(title), f"the window {title!r}"))
+        r = self.reader
+
+        def active():
+            for role in ("frame", "dialog", "alert"):
+                for window in r.find(self.app, role, title, True):
+                    if r.has_state(window, "active"):
+                        return window
+            return None
+        r.wait(active, f"the window {title!r} becoming active")
 
     def focused(self):
         return self.reader.focused(self.app)
@@ -357,8 +367,9 @@ def run(args, scenario):
     with Desktop() as desktop, SessionBus(desktop.env) as bus, \
             AccessibilityBus(bus, enabled) as a11y:
         desktop.env = bus.env
+        # The screen reader listens before the program starts, as Orca would.
+        reader = Reader(bus.env)
         with Program(desktop, [args.program], data_files(args.data, files)) as program:
-            reader = Reader(bus.env)
             session = Session(desktop, bus, a11y, program, reader)
             try:
                 body(session)
