@@ -196,10 +196,10 @@ void AccessibleTest::stepPresses() {
     QCOMPARE(reports(), reportsAfter);
     QCOMPARE(textOf(form->Panel1, QAccessible::Description), words);
     // The focused control is told too: a screen reader speaks its changed description. That
-    // is Step, unless the search ended and disabled it.
+    // is Step, unless the search ended and disabled it: then Settings.
     QWidget *focused = form->focusWidget();
-    QVERIFY(focused);
-    QCOMPARE(focused == form->step, reportsAfter == 0);
+    QCOMPARE(focused, reportsAfter == 0 ? static_cast<QWidget *>(form->step)
+                                        : static_cast<QWidget *>(form->Button3));
     QCOMPARE(textOf(focused, QAccessible::Description), words);
 }
 
@@ -225,7 +225,7 @@ void AccessibleTest::fullRun() {
     form->s2f->setFocus();
     form->s2f->click();
     QCOMPARE(reports(), 1);
-    QVERIFY(form->focusWidget() && form->focusWidget() != form->s2f);
+    QCOMPARE(form->focusWidget(), static_cast<QWidget *>(form->Button3));
     QCOMPARE(textOf(form->focusWidget(), QAccessible::Description), words);
     QCOMPARE(textOf(form->s2f, QAccessible::Description), QString());
     QCOMPARE(textOf(form->Panel1, QAccessible::Description), words);

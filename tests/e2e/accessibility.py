@@ -264,7 +264,9 @@ def scenario_worked_example(s):
                 fail(f"the {label} strip still says {strips[label].description!r}, "
                      f"{r.text(strips[label])!r}")
         s.window_focus(MAIN_TITLE)
-        r.wait(s.focused, "a focused control after the outcome box")
+        focus = r.wait(s.focused, "a focused control after the outcome box")
+        if focus.name != "Settings":
+            fail(f"after the outcome box the focus is on {s.describe(focus)}, not Settings")
 
     with step("About by the keyboard, Escape closes it"):
         s.window_focus(MAIN_TITLE)
