@@ -7,12 +7,16 @@
 //   Settings dialog's Accept (TForm2::Button1Click)
 //       --> reset, SearchState::SearchLine and InputLine (searchState())
 //       --> DrawCellStrip: cells on strin (input line) and subs (search line), Step enabled
-//   Step (stepClick)         --> step(searchState(), *this)
-//   Search 2 find (s2fClick) --> fullRun(searchState(), *this)
+//   Step (stepClick)         --> step(searchState(), *this, observer)
+//   Search 2 find (s2fClick) --> fullRun(searchState(), *this, observer)
 //       the engine moves the SearchState on and calls back through StripView:
 //       DrawArrowPair --> arrows on Image1 (input) and Image2 (search)
 //       ClearArrowStrips --> after a mismatch, before the shifted alignment
 //       ShowReport, then reset --> the outcome's message box, then blank strips, Step disabled
+//   and tells a PressNarration (the observer) what it compared and shifted; after the press
+//   its words go to the focused control's and the search state's (Panel1) accessible
+//   descriptions (announce, spoken.cpp). Each cell strip is also an accessible text of its
+//   characters.
 //
 // The window keeps no search state of its own: what the four strips show is drawn once, as
 // the engine asks, and stays until it is drawn over.
