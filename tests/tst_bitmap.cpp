@@ -677,8 +677,9 @@ void BitmapTest::refusesUnreadableFile() {
 
 void BitmapTest::survivesHostileRunLengthData() {
     // Runs longer than a row, jumps past the picture and streams that stop anywhere: the
-    // result is a picture of the size claimed, in colours of its table and black where nothing
-    // was drawn, or a refusal that leaves the picture loaded before as it was; never a crash.
+    // result is a picture of the size claimed, in colours of its table only (the first where
+    // nothing was drawn), the same at every decoding, or a refusal that leaves the picture
+    // loaded before as it was; never a crash.
     QList<QByteArray> streams = {
         QByteArray::fromHex("ff01ff01ff01ff01"),
         QByteArray::fromHex("0002ffff0301"),
@@ -729,16 +730,16 @@ void BitmapTest::survivesHostileRunLengthData() {
                 QCOMPARE(image->format(), QImage::Format_RGB32);
                 for (int y = 0; y < 3; ++y) {
                     for (int x = 0; x < 5; ++x) {
-                        // Black where the stream left a pixel undrawn.
                         const QRgb pixel = image->pixel(x, y) | 0xff000000u;
-                        QVERIFY2(pixel == qRgb(0, 0, 0) || b.palette.contains(pixel),
+                        QVERIFY2(b.palette.contains(pixel),
                                  qPrintable(tag + QStringLiteral(", pixel %1, %2").arg(x).arg(y)));
                     }
                 }
-                // Loaded from the file, the same size. (Not always the same pixels: where a
-                // stream leaves a pixel undrawn, Qt's reader leaves it as it found the memory.)
+                // Loaded from the file, and decoded again after other pictures have used
+                // the memory: the same pixels, undrawn ones included.
                 QVERIFY2(!failure, qPrintable(tag));
-                QCOMPARE(bitmap.Image().size(), image->size());
+                QVERIFY2(bitmap.Image() == *image, qPrintable(tag));
+                QVERIFY2(decodeWindowsBitmap(bytes) == image, qPrintable(tag));
             } else {
                 ++refused;
                 QVERIFY2(failure, qPrintable(tag));

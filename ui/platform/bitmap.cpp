@@ -284,9 +284,20 @@ std::optional<QImage> decodeWindowsBitmap(QByteArrayView bytes) {
     QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    const QImage image = reader.read();
     const qint32 rows = layout->height < 0 ? -layout->height : layout->height;
-    if (image.isNull() || image.width() != layout->width || image.height() != rows) {
+    // A run-length stream may leave pixels undrawn, and Qt's reader does not clear the picture
+    // it decodes into. Handed a cleared picture of the size and format it would make, the
+    // reader draws into that one, so an undrawn pixel has the table's first colour instead of
+    // whatever the memory held.
+    const QImage::Format readerFormat = layout->bpp > 8   ? QImage::Format_RGB32
+                                        : layout->bpp > 1 ? QImage::Format_Indexed8
+                                                          : QImage::Format_Mono;
+    QImage image(layout->width, rows, readerFormat);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    image.fill(0);
+    if (!reader.read(&image) || image.width() != layout->width || image.height() != rows) {
         return std::nullopt;
     }
     return image.convertToFormat(QImage::Format_RGB32);
