@@ -59,6 +59,38 @@ def _die_with_parent():
     ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def poll(probe, what, timeout=WAIT, pause=0.05, problem=None):
+    """Calls probe() until it returns a value other than None or False, and returns that.
+    After timeout it fails saying what, and problem() when given (what was seen last).
+    Objects of the accessibility bindings count as found even when they are false (pyatspi
+    gives them a length: their number of children)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        got = probe()
+        if got is not None and got is not False:
+            return got
+        if time.monotonic() > deadline:
+            fail(f"{what}: {problem() if problem else f'not within {timeout} s'}")
+        time.sleep(pause)
+
+
+def read_line(fd, timeout=WAIT):
+    """What a child writes into the pipe fd up to the first newline, or less when it closes
+    the pipe or takes longer than timeout. Closes fd."""
+    line = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not line.endswith(b"\n"):
+            ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(fd, 256) if ready else b""
+            if not chunk:
+                break
+            line += chunk
+    finally:
+        os.close(fd)
+    return line
+
+
 def _stop(proc):
     if proc.poll() is None:
         proc.terminate()
@@ -127,17 +159,10 @@ class Desktop:
             raise Failed(f"cannot start Xvfb: {error}")
         finally:
             os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + WAIT
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                self.__exit__(None, None, None)
-                raise Failed(f"Xvfb did not start: {self.server_log()}")
-            number += chunk
-        os.close(read_end)
+        number = read_line(read_end)
+        if not number.endswith(b"\n"):
+            self.__exit__(None, None, None)
+            raise Failed(f"Xvfb did not start: {self.server_log()}")
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
         self.env.pop("WAYLAND_DISPLAY", None)
         self.watched = []  # programs whose end makes any wait fail at once
@@ -183,16 +208,15 @@ class Desktop:
     def poll(self, probe, what, timeout=WAIT):
         """Calls probe() until it returns None (done); it returns a text for 'not yet'.
         Fails with the last text after the time limit."""
-        deadline = time.monotonic() + timeout
-        while True:
+        problem = []
+
+        def done():
             for program in self.watched:
                 program.check_running()
-            problem = probe()
-            if problem is None:
-                return
-            if time.monotonic() > deadline:
-                fail(f"{what}: {problem}")
-            time.sleep(0.05)
+            problem[:] = [probe()]
+            return problem[0] is None or None
+
+        poll(done, what, timeout, problem=lambda: problem[0])
 
     def expect_screen(self, check, what, timeout=WAIT):
         """Waits for a screenshot on which check(screen) finds nothing wrong (check returns a
