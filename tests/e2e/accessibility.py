@@ -41,8 +41,7 @@ class Session:
 
     def dialog(self, title, role="dialog"):
         """The window of that title once it shows; message boxes have the role alert."""
-        return self.reader.wait(lambda: next(iter(self.reader.find(self.app, role, title, True)),
-                                             None), f"waiting for the {role} {title!r}")
+        return self.reader.wait_found(self.app, role, title, f"the {role} {title!r}")
 
     def window_focus(self, title):
         """The X keyboard focus to the window of that title (there is no window manager), and
@@ -113,8 +112,7 @@ class Session:
             self.expect_focus("push button", "Accept", "Tab to Accept")
             self.descriptions_heard()
             self.desktop.key("Return")
-            r.wait(lambda: None if r.has_state(settings, "showing") else True,
-                   "the Settings dialog closing")
+            r.wait_hidden(settings, "the Settings dialog")
 
     def close_box(self, says):
         """The message box that says it, read and closed with Enter."""
@@ -271,8 +269,7 @@ def scenario_worked_example(s):
     with step("About by the keyboard, Escape closes it"):
         s.window_focus(MAIN_TITLE)
         s.desktop.key("alt+h")
-        r.wait(lambda: next(iter(r.find(s.app, "menu item", "About...", True)), None),
-               "the Help menu open")
+        r.wait_found(s.app, "menu item", "About...", "the Help menu open")
         # The menu's first item, Help, is disabled: Down lands on About... and stays there.
         s.desktop.key("Down")
         s.desktop.key("Return")
@@ -280,7 +277,7 @@ def scenario_worked_example(s):
         r.one(about, name="Program icon: a rabbit")
         s.window_focus("About")
         s.desktop.key("Escape")
-        r.wait(lambda: None if r.has_state(about, "showing") else True, "the About box closing")
+        r.wait_hidden(about, "the About box")
 
     with step("Exit by the keyboard"):
         s.window_focus(MAIN_TITLE)
@@ -326,7 +323,7 @@ def scenario_labels(s):
         r.one(box, name="Stop")
         s.window_focus(APP_TITLE)
         s.desktop.key("Return")
-        r.wait(lambda: None if r.has_state(box, "showing") else True, "the error box closing")
+        r.wait_hidden(box, "the error box")
     with step("the Settings labels"):
         settings = s.dialog("Settings")
         for label, box in (("Input Line :", "Input Line"), ("Search Line :", "Search Line")):

@@ -17,8 +17,9 @@ import shutil
 import signal
 import subprocess
 import time
+import warnings
 
-from xsession import WAIT, _die_with_parent, fail
+from xsession import WAIT, _die_with_parent, fail, poll, read_line
 
 _LAUNCHER_PLACES = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 
@@ -50,32 +51,29 @@ def _stop_group(proc):
 
 
 class SessionBus:
-    """A dbus-daemon of its own; env is the environment that points at it."""
+    """A dbus-daemon of its own; env is the environment that points at it. It listens on
+    address when given (else where dbus-daemon chooses) and writes its messages to log (else
+    nowhere)."""
 
-    def __init__(self, env):
-        self.base_env = env
+    def __init__(self, env, address=None, log=None):
+        self.base_env, self.listen, self.log = env, address, log
 
     def __enter__(self):
         read_end, write_end = os.pipe()
+        output = self.log or subprocess.DEVNULL
+        listen = [f"--address={self.listen}"] if self.listen else []
         try:
             self.proc = subprocess.Popen(
-                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile", *listen,
                  f"--print-address={write_end}"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL, preexec_fn=_own_group, env=self.base_env)
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=output,
+                stderr=output, preexec_fn=_own_group, env=self.base_env)
         except OSError as error:
             os.close(read_end)
-            os.close(write_end)
             fail(f"cannot start dbus-daemon: {error}")
-        os.close(write_end)
-        address = b""
-        deadline = time.monotonic() + WAIT
-        while not address.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 256)
-            if not chunk:
-                break
-            address += chunk
-        os.close(read_end)
+        finally:
+            os.close(write_end)
+        address = read_line(read_end)
         if not address.strip():
             _stop_group(self.proc)
             fail("dbus-daemon gave no address")
@@ -119,12 +117,18 @@ class AccessibilityBus:
              f"--screen-reader={int(self.screen_reader)}"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=_own_group, env=self.session.env)
-        deadline = time.monotonic() + WAIT
-        while not self.session.has_owner("org.a11y.Bus"):
-            if self.proc.poll() is not None or time.monotonic() > deadline:
-                _stop_group(self.proc)
-                fail("at-spi-bus-launcher did not take org.a11y.Bus")
-            time.sleep(0.05)
+
+        def taken():
+            if self.proc.poll() is not None:
+                fail(f"at-spi-bus-launcher ended ({self.proc.returncode}) before it took "
+                     "org.a11y.Bus")
+            return self.session.has_owner("org.a11y.Bus")
+
+        try:
+            poll(taken, "at-spi-bus-launcher did not take org.a11y.Bus")
+        except BaseException:
+            _stop_group(self.proc)
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -149,11 +153,15 @@ _pyatspi = None
 
 
 def import_pyatspi(env):
-    """pyatspi, talking to the accessibility bus of the session in env."""
+    """pyatspi, talking to the accessibility bus of the session in env. Without DISPLAY in
+    env it asks the session bus for the accessibility bus, not an X server."""
     global _pyatspi
     if _pyatspi is None:
-        for name in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY"):
-            os.environ[name] = env[name]
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"):
+            if name in env:
+                os.environ[name] = env[name]
+            else:
+                os.environ.pop(name, None)
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         try:
             import pyatspi
@@ -171,15 +179,18 @@ class Reader:
               "object:state-changed:focused",
               "object:text-changed")
 
-    def __init__(self, env):
+    def __init__(self, env, events=EVENTS):
+        """events: the kinds of event to keep (none: the tree alone is read)."""
         self.atspi = import_pyatspi(env)
         from gi.repository import GLib
         self.context = GLib.MainContext.default()
-        self.events = []
-        self.atspi.Registry.registerEventListener(self._heard, *self.EVENTS)
+        self.events, self.kinds = [], tuple(events)
+        if self.kinds:
+            self.atspi.Registry.registerEventListener(self._heard, *self.kinds)
 
     def close(self):
-        self.atspi.Registry.deregisterEventListener(self._heard, *self.EVENTS)
+        if self.kinds:
+            self.atspi.Registry.deregisterEventListener(self._heard, *self.kinds)
 
     def _heard(self, event):
         """Keeps (type, source name, source role, detail1, data). For a description change the
@@ -208,15 +219,21 @@ class Reader:
 
     def wait(self, probe, what, timeout=WAIT):
         """Calls probe() until it returns a value other than None, pumping events between."""
-        deadline = time.monotonic() + timeout
-        while True:
+        def pumped():
             self.pump()
-            value = probe()
-            if value is not None:
-                return value
-            if time.monotonic() > deadline:
-                fail(f"{what}: not within {timeout} s")
-            time.sleep(0.05)
+            return probe()
+
+        return poll(pumped, what, timeout)
+
+    def wait_found(self, root, role, name, what, timeout=WAIT):
+        """The first showing object below root of that role and name, once there is one."""
+        return self.wait(lambda: next(iter(self.find(root, role, name, True)), None),
+                         f"waiting for {what}", timeout)
+
+    def wait_hidden(self, node, what, timeout=WAIT):
+        """Until the object no longer shows (a window closed)."""
+        self.wait(lambda: not self.has_state(node, "showing"), f"waiting for {what} to close",
+                  timeout)
 
     def take_events(self):
         self.pump()
@@ -275,6 +292,15 @@ class Reader:
     def focused(self, root):
         found = [n for n in self.walk(root) if self.has_state(n, "focused")]
         return found[0] if found else None
+
+    def press(self, node):
+        """Does the object's Press action, as a click on it would."""
+        with warnings.catch_warnings():  # its successor is not in Debian 12's libatspi
+            warnings.simplefilter("ignore", DeprecationWarning)
+            names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+        if "Press" not in names:
+            fail(f"{node.getRoleName()} {node.name!r} has no Press action: {names}")
+        node.do_action(names.index("Press"))
 
     def text(self, node):
         try:
