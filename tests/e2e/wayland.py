@@ -17,9 +17,10 @@ there is nothing like xdotool, so it is driven and watched through the accessibi
 their names and states, and the Press action. weston's screenshooter shows what is on the
 screen: the cells after Accept, the arrows a Step adds, the blank display after the outcome.
 
-Everything the test starts (D-Bus, the accessibility bus, weston, XWayland, the program) runs
-in one process group with a private XDG_RUNTIME_DIR; at the end the group is stopped, and any
-process still carrying that XDG_RUNTIME_DIR is killed and fails the test.
+Everything the test starts runs with a private XDG_RUNTIME_DIR: D-Bus and the accessibility bus
+it starts in one process group, weston, XWayland and the program in another. At the end both
+groups are stopped, and any process still carrying that XDG_RUNTIME_DIR is killed; one that
+outlives that fails the test.
 """
 
 import argparse
@@ -28,7 +29,6 @@ import glob
 import importlib.util
 import os
 import re
-import select
 import shutil
 import signal
 import socket
@@ -37,26 +37,14 @@ import subprocess
 import sys
 import tempfile
 import time
-import warnings
 import zlib
 
+from atspi import Reader, SessionBus
 from visualizer import APP_TITLE, BLACK, MAIN_TITLE, RED
-from xsession import WAIT, Failed, _die_with_parent, _stop, fail, step
+from xsession import WAIT, Failed, _die_with_parent, _stop, fail, poll, step
 
 FOUND = "Substring was found. Congratulations!"
 SKIP = 77
-
-
-def poll(probe, what, timeout=WAIT):
-    """Calls probe() until it returns something true, and returns that; fails after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        got = probe()
-        if got:
-            return got
-        if time.monotonic() > deadline:
-            fail(f"{what}: not within {timeout} s")
-        time.sleep(0.1)
 
 
 def _carrying(marker):
@@ -74,8 +62,9 @@ def _carrying(marker):
 
 
 class Session:
-    """A private D-Bus session bus and a headless weston (with XWayland when asked), all in one
-    process group; stopped on exit."""
+    """A private D-Bus session bus and a headless weston (with XWayland when asked); weston,
+    XWayland and the program run in one process group. Stopped on exit: the bus with all it
+    started, then the group."""
 
     def __init__(self, xwayland):
         self.xwayland = xwayland
@@ -98,21 +87,10 @@ class Session:
                                  "AT_SPI_BUS_ADDRESS")}
         self.env["XDG_RUNTIME_DIR"] = self.runtime
         self.log = open(os.path.join(self.tmp, "session.log"), "w+")
+        self.buses = contextlib.ExitStack()
         try:
-            read_end, write_end = os.pipe()
-            try:
-                self.bus = self._start(
-                    ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
-                    pass_fds=(write_end,), stdout=self.log, stderr=self.log)
-            finally:
-                os.close(write_end)
-            ready, _, _ = select.select([read_end], [], [], WAIT)
-            address = os.read(read_end, 4096).decode().strip() if ready else ""
-            os.close(read_end)
-            if not address:
-                fail(f"dbus-daemon did not start: {self.session_log()}")
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            self.env = self.buses.enter_context(
+                SessionBus(self.env, address=f"unix:path={self.runtime}/bus", log=self.log)).env
             self.socket = f"bm-weston-{os.getpid()}"
             self.weston_log = os.path.join(self.tmp, "weston.log")
             self.weston = self._start(
@@ -125,7 +103,7 @@ class Session:
             self.env["WAYLAND_DISPLAY"] = self.socket
             if self.xwayland:
                 number = poll(lambda: re.findall(r"xserver listening on display (:\d+)",
-                                                 self._read(self.weston_log)),
+                                                 self._read(self.weston_log)) or None,
                               "waiting for XWayland's display")
                 self.env["DISPLAY"] = number[0]
         except BaseException:
@@ -134,6 +112,7 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        self.buses.close()
         if self.group:
             with contextlib.suppress(ProcessLookupError):
                 os.killpg(self.group, signal.SIGTERM)
@@ -150,10 +129,9 @@ class Session:
                     with contextlib.suppress(ProcessLookupError):
                         os.kill(pid, signal.SIGKILL)
                 time.sleep(0.1)
-            for proc in (getattr(self, "bus", None), getattr(self, "weston", None)):
-                if proc:
-                    with contextlib.suppress(subprocess.TimeoutExpired):
-                        proc.wait(5)
+            if getattr(self, "weston", None):
+                with contextlib.suppress(subprocess.TimeoutExpired):
+                    self.weston.wait(5)
             self.group = 0
             if left and exc[0] is None:
                 self.log.close()
@@ -254,107 +232,53 @@ def count(image, rgb):
     return sum(row.count(rgb) for row in image[2])
 
 
-class Accessibility:
-    """The session's accessibility bus, as a screen reader sees it."""
-
-    def __init__(self, session):
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.env["DBUS_SESSION_BUS_ADDRESS"]
-        os.environ["XDG_RUNTIME_DIR"] = session.runtime
-        for name in ("DISPLAY", "AT_SPI_BUS_ADDRESS"):
-            os.environ.pop(name, None)
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-        self.atspi = Atspi
-
-    def application(self, name):
-        desktop = self.atspi.get_desktop(0)
-
-        def probe():
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is not None and app.get_name() == name:
-                    return app
-            return None
-        return poll(probe, f"waiting for {name} on the accessibility bus")
-
-    def walk(self, node):
-        yield node
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            if child is not None:
-                yield from self.walk(child)
-
-    def find(self, root, role, name=None, showing=True):
-        """The descendants with the role (and name), in tree order."""
-        found = []
-        for node in self.walk(root):
-            try:
-                if node.get_role_name() != role or (name is not None and node.get_name() != name):
-                    continue
-                if showing and not self.has(node, "SHOWING"):
-                    continue
-            except Exception:  # a node that went while we looked
-                continue
-            found.append(node)
-        return found
-
-    def has(self, node, state):
-        return node.get_state_set().contains(getattr(self.atspi.StateType, state))
-
-    def wait(self, root, role, name, what):
-        return poll(lambda: (self.find(root, role, name) or [None])[0], f"waiting for {what}")
-
-    def wait_gone(self, root, role, name, what):
-        poll(lambda: not self.find(root, role, name), f"waiting for {what} to close")
-
-    def press(self, node):
-        with warnings.catch_warnings():  # its successor is not in Debian 12's libatspi
-            warnings.simplefilter("ignore", DeprecationWarning)
-            names = [node.get_action_name(i) for i in range(node.get_n_actions())]
-        if "Press" not in names:
-            fail(f"{node.get_role_name()} {node.get_name()!r} has no Press action: {names}")
-        node.do_action(names.index("Press"))
+def reader(session):
+    """The session's accessibility bus as a screen reader sees it: the tree alone, found through
+    the session bus (the accessibility bus is started on demand there, with no X server to tell
+    it)."""
+    return Reader({k: v for k, v in session.env.items() if k != "DISPLAY"}, events=())
 
 
 def showing(a11y, app, name):
     """The application's top-level windows with that name that are on the screen."""
     app.clear_cache()  # a window created after the first look is not in the cached list
-    windows = (app.get_child_at_index(i) for i in range(app.get_child_count()))
-    return [w for w in windows if w is not None and w.get_name() == name
-            and a11y.has(w, "SHOWING")]
+    windows = (app.getChildAtIndex(i) for i in range(app.childCount))
+    return [w for w in windows if w is not None and w.name == name
+            and a11y.has_state(w, "showing")]
 
 
 def top_level(a11y, app, name):
-    return poll(lambda: (showing(a11y, app, name) or [None])[0], f"waiting for the window {name!r}")
+    return a11y.wait(lambda: next(iter(showing(a11y, app, name)), None),
+                     f"waiting for the window {name!r}")
 
 
 def drive(session, a11y, proc, check_x11):
     """The main window, Settings with Accept, the Step presses up to the found message and its
     OK: watched on the accessibility bus and on the screen."""
     with step("the main window"):
-        app = a11y.application(os.path.basename(proc.args[-1]))
+        app = a11y.wait_application(os.path.basename(proc.args[-1]))
         main = top_level(a11y, app, MAIN_TITLE)
-        buttons = {n: a11y.wait(main, "push button", n, f"the {n} button")
+        buttons = {n: a11y.wait_found(main, "push button", n, f"the {n} button")
                    for n in ("Step", "Search 2 find", "Settings", "Exit")}
-        poll(lambda: not a11y.has(buttons["Step"], "ENABLED"),
-             "waiting for the start-up reset to disable Step")
+        a11y.wait(lambda: not a11y.has_state(buttons["Step"], "enabled"),
+                  "waiting for the start-up reset to disable Step")
         if check_x11:
             check_x11()
 
     with step("Settings, two lines, Accept"):
         a11y.press(buttons["Settings"])
         dialog = top_level(a11y, app, "Settings")
-        edits = a11y.find(dialog, "text")
+        edits = a11y.find(dialog, "text", showing=True)
         if len(edits) != 2:
             fail(f"the Settings dialog shows {len(edits)} line edits, not 2")
-        poll(lambda: edits[0].get_text(0, -1), "waiting for the phrase in the input line")
+        a11y.wait(lambda: a11y.text(edits[0]) or None, "waiting for the phrase in the input line")
         for edit, text in zip(edits, ("c", "c")):
             if not edit.set_text_contents(text):
                 fail(f"could not set {text!r} into a line edit")
-        a11y.press(a11y.wait(dialog, "push button", "Accept", "the Accept button"))
-        poll(lambda: not showing(a11y, app, "Settings"), "waiting for the dialog to close")
-        poll(lambda: a11y.has(buttons["Step"], "ENABLED"), "waiting for Accept to enable Step")
+        a11y.press(a11y.wait_found(dialog, "push button", "Accept", "the Accept button"))
+        a11y.wait(lambda: not showing(a11y, app, "Settings"), "waiting for the dialog to close")
+        a11y.wait(lambda: a11y.has_state(buttons["Step"], "enabled"),
+                  "waiting for Accept to enable Step")
         cells = poll(lambda: (lambda shot: shot if count(shot, RED) > 100 else None)(
             session.screenshot()), "waiting for red cell outlines on the screen")
 
@@ -368,13 +292,14 @@ def drive(session, a11y, proc, check_x11):
     with step("Step 2 and the found message"):
         a11y.press(buttons["Step"])
         box = top_level(a11y, app, APP_TITLE)
-        texts = [n.get_name() for n in a11y.find(box, "label")]
+        texts = [n.name for n in a11y.find(box, "label", showing=True)]
         if FOUND not in texts:
             fail(f"the box says {texts}, not {FOUND!r}")
-        a11y.press(a11y.wait(box, "push button", "OK", "the box's OK button"))
-        poll(lambda: not showing(a11y, app, APP_TITLE), "waiting for the box to close")
+        a11y.press(a11y.wait_found(box, "push button", "OK", "the box's OK button"))
+        a11y.wait(lambda: not showing(a11y, app, APP_TITLE), "waiting for the box to close")
     with step("after the outcome"):
-        poll(lambda: not a11y.has(buttons["Step"], "ENABLED"), "waiting for Step to be disabled")
+        a11y.wait(lambda: not a11y.has_state(buttons["Step"], "enabled"),
+                  "waiting for Step to be disabled")
         poll(lambda: count(session.screenshot(), RED) == 0, "waiting for the blank display")
         if proc.poll() is not None:
             fail(f"the program ended with status {proc.returncode}")
@@ -384,7 +309,7 @@ def scenario_native(args, session):
     with contextlib.ExitStack() as stack:
         proc = session.program([args.program], args.data)
         stack.callback(stop, proc)
-        drive(session, Accessibility(session), proc, None)
+        drive(session, reader(session), proc, None)
 
 
 def scenario_xwayland(args, session):
@@ -398,7 +323,7 @@ def scenario_xwayland(args, session):
                                    env=session.env, capture_output=True, text=True, timeout=WAIT)
             if not found.stdout.split():
                 fail(f"the main window is not an X window on {session.env['DISPLAY']}")
-        drive(session, Accessibility(session), proc, on_x11)
+        drive(session, reader(session), proc, on_x11)
 
 
 def scenario_no_plugin(args, session):
@@ -466,7 +391,7 @@ def main():
 if __name__ == "__main__":
     # The accessibility bindings live in Debian's own python3.
     system = "/usr/bin/python3"
-    if (importlib.util.find_spec("gi") is None and os.path.exists(system)
+    if (importlib.util.find_spec("pyatspi") is None and os.path.exists(system)
             and os.path.realpath(sys.executable) != os.path.realpath(system)):
         os.execv(system, [system] + sys.argv)
     sys.exit(main())
