@@ -16,7 +16,7 @@ int main(int argc, char **argv) {
     CheckedOutput output(STDOUT_FILENO);
     std::streambuf *const previous = std::cout.rdbuf(&output);
     const int status =
-        runTrace(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+        runTrace(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
     std::cout.rdbuf(previous);
     if (const int error = output.finish()) {
         std::fprintf(stderr, "bm-trace: write error: %s\n", std::strerror(error));

@@ -8,9 +8,14 @@
 #include "cp1251.h"
 #include "traceoptions.h"
 #include "traceoutput.h"
+#include "tracepictures.h"
+#include "tracequiz.h"
 #include "tracerecord.h"
 #include "utf8.h"
+#include "version.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 
 #include <optional>
@@ -45,12 +50,30 @@ Converted toWindows1251(const char *name, const std::string &utf8) {
     return {std::move(encoded.bytes), {}};
 }
 
+// Writes text to path whole or not at all: into a temporary file in the same folder, renamed
+// over path once complete. Returns why it failed.
+std::optional<std::string> writeWhole(const std::string &path, const std::string &text) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        return "cannot write " + path + ": " + file.errorString().toStdString();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
+             std::ostream &err) {
     const ParsedOptions parsed = parseTraceOptions(args);
     if (parsed.options.help) {
         out << traceHelp;
+        return 0;
+    }
+    if (parsed.options.version) {
+        out << "bm-trace " BM_VERSION "\n";
         return 0;
     }
     if (!parsed.error.empty()) {
@@ -77,7 +100,29 @@ int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostre
         return 2;
     }
 
+    if (options.answersCsv && !options.force) {
+        const QFileInfo existing(QString::fromStdString(*options.answersCsv));
+        if (existing.exists() || existing.isSymLink()) {
+            err << "bm-trace: " << *options.answersCsv
+                << " already exists; give --force to replace it\n";
+            return 2;
+        }
+    }
+    if (options.pictures) {
+        if (const std::optional<std::string> refused = preparePictureFolder(*options.pictures)) {
+            err << "bm-trace: " << *refused << '\n';
+            return 2;
+        }
+    }
+
     const TraceRun run = traceSearch(input.bytes, search.bytes, options.runAfter);
+    if (options.pictures) {
+        if (const std::optional<std::string> failed =
+                writePictures(*options.pictures, run, options.scale)) {
+            err << "bm-trace: " << *failed << '\n';
+            return 1;
+        }
+    }
     switch (options.format) {
     case TraceFormat::Log:
         writeLog(out, run);
@@ -85,9 +130,27 @@ int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostre
     case TraceFormat::Csv:
         writeCsv(out, run);
         break;
+    case TraceFormat::Latex:
+        writeLatex(out, run);
+        break;
     case TraceFormat::Table:
         writeTable(out, run);
         break;
+    case TraceFormat::Quiz: {
+        const QuizResult quiz = runQuiz(run, in, out);
+        if (!quiz.finished) {
+            err << "bm-trace: the answers ended before the quiz did; nothing was scored\n";
+            return 1;
+        }
+        if (options.answersCsv) {
+            if (const std::optional<std::string> failed =
+                    writeWhole(*options.answersCsv, answersCsv(quiz.answers))) {
+                err << "bm-trace: " << *failed << '\n';
+                return 1;
+            }
+        }
+        break;
+    }
     }
     return 0;
 }

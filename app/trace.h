@@ -3,11 +3,15 @@
 
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 // The trace tool: one search through the engine, written out as text.
 // args are the command-line arguments after the program name, in UTF-8.
-// Returns the exit status: 0 when the trace reached an outcome, 2 for a refusal or a usage error.
-int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// The quiz reads its answers from in. Returns the exit status: 0 when the trace reached an
+// outcome, 1 when the quiz's answers ended early or a file could not be written, 2 for a
+// refusal or a usage error.
+int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
+             std::ostream &err);

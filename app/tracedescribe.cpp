@@ -4,6 +4,7 @@
 #include "tracedescribe.h"
 
 #include "messages.h"
+#include "tracetable.h"
 
 #include <set>
 #include <utility>
@@ -140,6 +141,7 @@ std::vector<std::string> ruler(int n) {
 std::vector<PressWords> describePresses(const TraceRun &run) {
     std::vector<PressWords> rows;
     std::set<std::pair<int, int>> compared;
+    const BadCharacterTable table = badCharacterTable(run.search);
     for (const Press &press : run.presses) {
         PressWords row;
         row.step = press.isRun ? "run" : num(press.number);
@@ -155,6 +157,12 @@ std::vector<PressWords> describePresses(const TraceRun &run) {
         }
         row.comparison = press.isRun ? runComparison(press, repeated) : stepComparison(run, press);
         row.result = press.isRun ? runResult(run, press) : stepResult(run, press);
+        if (!press.isRun && !press.shifts.empty() && !press.comparisons.empty()) {
+            const Comparison &mismatch = press.comparisons.front();
+            row.tableCell =
+                tableCellWords(table, run.input[static_cast<std::size_t>(mismatch.inputPos - 1)],
+                               mismatch.searchPos);
+        }
         rows.push_back(std::move(row));
     }
     return rows;

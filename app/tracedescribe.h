@@ -24,6 +24,9 @@ struct PressWords {
     std::string drawn;       // "clear, (7, 7)"; empty when nothing was drawn
     std::string comparison;  // "s against e"; empty when nothing was compared
     std::string result;      // "no s left of position 7: Shift 0 → 7"
+    // The bad-character table's cell a step's shift comes from, "table row s, column 7:
+    // shift 7"; empty for a press that did not shift and for the run.
+    std::string tableCell;
     // Pairs of positions this press compared for the first time in the search.
     int newComparisons = 0;
 };

@@ -9,13 +9,20 @@
 
 // The command line of bm-trace.
 
-enum class TraceFormat { Table, Log, Csv };
+enum class TraceFormat { Table, Log, Csv, Latex, Quiz };
 
 struct TraceOptions {
     TraceFormat format = TraceFormat::Table;
     // Step presses before "Search 2 find"; none: Step until the outcome.
     std::optional<int> runAfter;
     bool help = false;
+    bool version = false;
+    // --quiz --answers-csv FILE: where the answers go; --force replaces an existing file.
+    std::optional<std::string> answersCsv;
+    bool force = false;
+    // --pictures DIR: a PNG of the strips per Step press, enlarged scale times.
+    std::optional<std::string> pictures;
+    int scale = 1;
     // --check-phrases FILE: the phrase file to check instead of a search.
     std::optional<std::string> checkPhrases;
     // INPUT and SEARCH, as given (UTF-8).
@@ -28,9 +35,13 @@ struct ParsedOptions {
     std::string error;
 };
 
-// Reads the arguments after the program name. --help wins over any error, so that it always
-// answers.
+// Reads the arguments after the program name. --help and --version win over any error, so
+// that they always answer.
 ParsedOptions parseTraceOptions(const std::vector<std::string> &args);
+
+// A count as the command line and the quiz take it: decimal digits only, values past INT_MAX
+// the same as INT_MAX. Nothing for anything else, an empty text included.
+std::optional<int> parseCount(const std::string &text);
 
 // The one-line synopsis and the full --help text.
 extern const char traceUsage[];

@@ -4,6 +4,7 @@
 #include "traceoutput.h"
 
 #include "tracedescribe.h"
+#include "tracetable.h"
 
 #include <algorithm>
 #include <vector>
@@ -74,6 +75,28 @@ std::string orDash(const std::string &text) {
     return text.empty() ? "\u2014" : text;
 }
 
+// The header of the table of presses and a row of it.
+const std::vector<std::string> pressTitles{"Step",       "Shown before", "Drawn",
+                                           "Comparison", "Result",       "Table cell"};
+
+std::vector<std::string> pressCells(const PressWords &w) {
+    return {w.step,           w.shownBefore,      orDash(w.drawn), orDash(w.comparison),
+            orDash(w.result), orDash(w.tableCell)};
+}
+
+// A rule of dashes under the first `header` rows, as wide as each column.
+void withRule(std::vector<std::vector<std::string>> &rows, std::size_t header) {
+    std::vector<std::string> rule;
+    for (std::size_t c = 0; c < rows.front().size(); ++c) {
+        int width = 0;
+        for (const auto &row : rows) {
+            width = std::max(width, displayWidth(row[c]));
+        }
+        rule.push_back(std::string(static_cast<std::size_t>(width), '-'));
+    }
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(header), rule);
+}
+
 void writeSummary(std::ostream &out, const TraceRun &run) {
     const TraceSummary s = summarize(run);
     out << "Outcome: " << s.outcome << '\n';
@@ -105,31 +128,135 @@ void writeLog(std::ostream &out, const TraceRun &run) {
     }
 }
 
-void writeTable(std::ostream &out, const TraceRun &run) {
+void writeLines(std::ostream &out, const TraceRun &run) {
     writeLine(out, "Input line", "n", run.input);
     out << '\n';
     writeLine(out, "Search line", "m", run.search);
+}
+
+void writeBadCharacterTable(std::ostream &out, const std::string &search) {
+    const BadCharacterTable table = badCharacterTable(search);
+    out << "Bad-character table: the shift after a mismatch of the row's character at search\n"
+           "position j (\u2014 where the search line has that very character, which matches)\n";
+    std::vector<std::vector<std::string>> rows(2);
+    rows[0].push_back("Position j");
+    rows[1].push_back("Search line");
+    for (int j = 1; j <= table.columns(); ++j) {
+        rows[0].push_back(std::to_string(j));
+        rows[1].push_back(visibleChar(search[static_cast<std::size_t>(j - 1)]));
+    }
+    for (int row = 0; row <= static_cast<int>(table.rows.size()); ++row) {
+        std::vector<std::string> cells{table.rowName(row)};
+        for (int j = 1; j <= table.columns(); ++j) {
+            const std::optional<int> shift = table.cell(row, j);
+            cells.push_back(shift ? std::to_string(*shift) : "\u2014");
+        }
+        rows.push_back(std::move(cells));
+    }
+    withRule(rows, 2);
+    writeColumns(out, rows);
+}
+
+void writeTable(std::ostream &out, const TraceRun &run) {
+    writeLines(out, run);
+    out << '\n';
+    writeBadCharacterTable(out, run.search);
     out << '\n';
 
-    std::vector<std::vector<std::string>> rows;
-    rows.push_back({"Step", "Shown before", "Drawn", "Comparison", "Result"});
+    std::vector<std::vector<std::string>> rows{pressTitles};
     for (const PressWords &w : describePresses(run)) {
-        rows.push_back(
-            {w.step, w.shownBefore, orDash(w.drawn), orDash(w.comparison), orDash(w.result)});
+        rows.push_back(pressCells(w));
     }
-    // The rule under the header, as wide as each column.
-    std::vector<std::string> rule;
-    for (std::size_t c = 0; c < rows.front().size(); ++c) {
-        int width = 0;
-        for (const auto &row : rows) {
-            width = std::max(width, displayWidth(row[c]));
-        }
-        rule.push_back(std::string(static_cast<std::size_t>(width), '-'));
-    }
-    rows.insert(rows.begin() + 1, rule);
+    withRule(rows, 1);
     writeColumns(out, rows);
     out << '\n';
     writeSummary(out, run);
+}
+
+std::string latexText(const std::string &utf8) {
+    std::string tex;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const char next = i + 1 < utf8.size() ? utf8[i + 1] : '\0';
+        switch (c) {
+        case '\\':
+            tex += "\\textbackslash{}";
+            break;
+        case '{':
+        case '}':
+        case '$':
+        case '&':
+        case '#':
+        case '_':
+        case '%':
+            tex += '\\';
+            tex += c;
+            break;
+        case '^':
+            tex += "\\textasciicircum{}";
+            break;
+        case '~':
+            tex += "\\textasciitilde{}";
+            break;
+        case '"':
+            tex += "\\textquotedbl{}";
+            break;
+        case '<':
+            tex += "\\textless{}";
+            break;
+        case '>':
+            tex += "\\textgreater{}";
+            break;
+        case '|':
+            tex += "\\textbar{}";
+            break;
+        case '`':
+            tex += "\\textasciigrave{}";
+            break;
+        case '-':
+        case '\'':
+        case ',':
+            // "--", "''" and ",," would print as a dash or as quotation marks.
+            tex += c;
+            if (next == c) {
+                tex += "{}";
+            }
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                tex += ' ';
+            } else if (utf8.compare(i, 3, "\u2192") == 0) {
+                tex += "$\\rightarrow$";
+                i += 2;
+            } else if (utf8.compare(i, 3, "\u2014") == 0) {
+                tex += "---";
+                i += 2;
+            } else {
+                tex += c;
+            }
+        }
+    }
+    return tex;
+}
+
+void writeLatex(std::ostream &out, const TraceRun &run) {
+    out << "% A Boyer-Moore search traced by bm-trace. Needs \\usepackage{booktabs}; Cyrillic\n"
+           "% lines need \\usepackage[T2A]{fontenc}, \\usepackage[utf8]{inputenc} and\n"
+           "% \\usepackage[russian,english]{babel} as well.\n";
+    out << "\\begin{tabular}{rlllll}\n\\toprule\n";
+    const auto row = [&out](const std::vector<std::string> &cells) {
+        std::string line;
+        for (const std::string &cell : cells) {
+            line += (line.empty() ? "" : " & ") + latexText(cell);
+        }
+        out << line << " \\\\\n";
+    };
+    row(pressTitles);
+    out << "\\midrule\n";
+    for (const PressWords &w : describePresses(run)) {
+        row(pressCells(w));
+    }
+    out << "\\bottomrule\n\\end{tabular}\n";
 }
 
 std::string csvField(const std::string &text) {
@@ -156,7 +283,7 @@ void writeCsv(std::ostream &out, const TraceRun &run) {
     };
     record({"step", "shown_before", "drawn", "input_pos", "search_pos", "input_char", "search_char",
             "equal", "comparisons", "new_comparisons", "result", "shift_after", "cmp_index_after",
-            "shown_after"});
+            "shown_after", "table_cell"});
 
     const std::vector<PressWords> words = describePresses(run);
     for (std::size_t i = 0; i < run.presses.size(); ++i) {
@@ -174,6 +301,6 @@ void writeCsv(std::ostream &out, const TraceRun &run) {
         record({w.step, w.shownBefore, w.drawn, inputPos, searchPos, inputChar, searchChar, equal,
                 std::to_string(press.comparisons.size()), std::to_string(w.newComparisons),
                 w.result, std::to_string(press.after.shift), std::to_string(press.after.cmpIndex),
-                press.after.shown ? "true" : "false"});
+                press.after.shown ? "true" : "false", w.tableCell});
     }
 }

@@ -8,13 +8,29 @@
 #include <ostream>
 #include <string>
 
-// The three ways bm-trace writes a traced search, all UTF-8.
+// The ways bm-trace writes a traced search, all UTF-8.
 
 // One line per display call, each press introduced by "step N" or "run".
 void writeLog(std::ostream &out, const TraceRun &run);
 
-// The two lines under their rulers, the table of presses and the summary.
+// The two lines under their rulers, the bad-character table, the table of presses and the
+// summary.
 void writeTable(std::ostream &out, const TraceRun &run);
+
+// Both lines under their rulers, as the table and the quiz begin.
+void writeLines(std::ostream &out, const TraceRun &run);
+
+// The bad-character table of the search line.
+void writeBadCharacterTable(std::ostream &out, const std::string &search);
+
+// The table of presses as a LaTeX tabular with booktabs rules.
+void writeLatex(std::ostream &out, const TraceRun &run);
+
+// UTF-8 text for a LaTeX document in the T2A font encoding with UTF-8 input: the characters
+// TeX gives a meaning (\ { } $ & # ^ _ % ~, and " under babel's Russian), those that form
+// ligatures and those not in every font encoding become commands; everything else, Cyrillic
+// included, stays as it is.
+std::string latexText(const std::string &utf8);
 
 // A header and one row per press, RFC 4180.
 void writeCsv(std::ostream &out, const TraceRun &run);

@@ -12,8 +12,10 @@ namespace {
 const char workedInput[] = "here is a simple example";
 const char workedSearch[] = "example";
 
-const QString usageLine = "usage: bm-trace [--log | --csv] [--run-after K] [--] INPUT SEARCH\n"
-                          "       bm-trace --check-phrases FILE";
+const QString usageLine =
+    "usage: bm-trace [--log | --csv | --latex | --quiz [--answers-csv FILE [--force]]]\n"
+    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
+    "       bm-trace --check-phrases FILE";
 
 struct Traced {
     int status = -1;
@@ -26,10 +28,11 @@ Traced trace(const QByteArrayList &args) {
     for (const QByteArray &a : args) {
         argv.push_back(a.toStdString());
     }
+    std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
     Traced t;
-    t.status = runTrace(argv, out, err);
+    t.status = runTrace(argv, in, out, err);
     t.out = QByteArray::fromStdString(out.str());
     t.err = QByteArray::fromStdString(err.str());
     return t;
@@ -56,7 +59,7 @@ QStringList tableRow(const QStringList &lines, const QString &step) {
     }
     const QString &titles = lines[header];
     QList<qsizetype> starts{0};
-    for (const char *title : {"Shown before", "Drawn", "Comparison", "Result"}) {
+    for (const char *title : {"Shown before", "Drawn", "Comparison", "Result", "Table cell"}) {
         starts.append(titles.indexOf(QLatin1String(title)));
     }
     for (qsizetype i = header + 2; i < lines.size() && !lines[i].isEmpty(); ++i) {
@@ -66,7 +69,7 @@ QStringList tableRow(const QStringList &lines, const QString &step) {
             cells.append(lines[i].mid(starts[c], end - starts[c]).trimmed());
         }
         if (cells.first() == step) {
-            return cells.mid(1);
+            return cells.mid(1, 4);
         }
     }
     return {"no row " + step};
@@ -126,7 +129,7 @@ QList<QStringList> parseCsv(const QByteArray &utf8) {
 const QStringList csvHeader{
     "step",       "shown_before", "drawn",           "input_pos",   "search_pos",
     "input_char", "search_char",  "equal",           "comparisons", "new_comparisons",
-    "result",     "shift_after",  "cmp_index_after", "shown_after"};
+    "result",     "shift_after",  "cmp_index_after", "shown_after", "table_cell"};
 
 } // namespace
 
@@ -408,12 +411,12 @@ void TraceTest::csvRecords_data() {
 
     QTest::newRow("worked example: a row per press")
         << QByteArrayList{"--csv", workedInput, workedSearch} << 17
-        << QStringList{"17", "true", "(18, 1), then clear",  "18", "1", "e",    "e", "true",
-                       "1",  "1",    "found message, reset", "0",  "0", "false"};
+        << QStringList{"17", "true", "(18, 1), then clear",  "18", "1", "e",     "e", "true",
+                       "1",  "1",    "found message, reset", "0",  "0", "false", ""};
     QTest::newRow("a run adds one row")
         << QByteArrayList{"--csv", "--run-after", "3", "xyzabc", "abc"} << 4
-        << QStringList{"run", "true", "",     "", "", "", "", "", "3", "2", "found message, reset",
-                       "0",   "0",    "false"};
+        << QStringList{"run", "true", "",      "", "", "", "", "", "3", "2", "found message, reset",
+                       "0",   "0",    "false", ""};
     QTest::newRow("not found: nothing compared by the last step")
         << QByteArrayList{"--csv", "abc", "abd"} << 2
         << QStringList{"2",
@@ -429,7 +432,8 @@ void TraceTest::csvRecords_data() {
                        "not found: SearchLine no longer fits (Shift + m = 6 > n = 3), reset",
                        "0",
                        "0",
-                       "false"};
+                       "false",
+                       ""};
 }
 
 void TraceTest::csvRecords() {
@@ -459,27 +463,27 @@ void TraceTest::csvQuoting_data() {
                                           "2", "1",         ",",
                                           ",", "true",      "1",
                                           "1", "Shown set", "1",
-                                          "1", "true"}
+                                          "1", "true",      ""}
                            << QByteArray("\r\n2,false,\"clear, (2, 1)\",2,1,\",\",\",\",true,1,1,"
-                                         "Shown set,1,1,true\r\n");
+                                         "Shown set,1,1,true,\r\n");
     QTest::newRow("quote") << QByteArrayList{"--csv", "a\"b", "\""}
                            << QStringList{"2",  "false",     "clear, (2, 1)",
                                           "2",  "1",         "\"",
                                           "\"", "true",      "1",
                                           "1",  "Shown set", "1",
-                                          "1",  "true"}
+                                          "1",  "true",      ""}
                            << QByteArray(",2,1,\"\"\"\",\"\"\"\",true,");
     QTest::newRow("line feed") << QByteArrayList{"--csv", "a\nb", "\n"}
                                << QStringList{"2",  "false",     "clear, (2, 1)",
                                               "2",  "1",         "\n",
                                               "\n", "true",      "1",
                                               "1",  "Shown set", "1",
-                                              "1",  "true"}
+                                              "1",  "true",      ""}
                                << QByteArray(",2,1,\"\n\",\"\n\",true,");
     QTest::newRow("carriage return")
         << QByteArrayList{"--csv", "a\rb", "\r"}
-        << QStringList{"2", "false", "clear, (2, 1)", "2", "1", "\r",  "\r", "true",
-                       "1", "1",     "Shown set",     "1", "1", "true"}
+        << QStringList{"2", "false", "clear, (2, 1)", "2", "1", "\r",   "\r", "true",
+                       "1", "1",     "Shown set",     "1", "1", "true", ""}
         << QByteArray(",2,1,\"\r\",\"\r\",true,");
     QTest::newRow("Cyrillic in UTF-8") << QByteArrayList{"--csv", "серая кошка спит", "кошка"}
                                        << QStringList{"2",
@@ -495,7 +499,8 @@ void TraceTest::csvQuoting_data() {
                                                       "к at position 4: Shift 5 → 6",
                                                       "6",
                                                       "5",
-                                                      "false"}
+                                                      "false",
+                                                      "table row к, column 5: shift 1"}
                                        << QByteArray(",10,5,к,а,false,");
 }
 
@@ -668,7 +673,7 @@ void TraceTest::help() {
     QCOMPARE(t.status, 0);
     QCOMPARE(t.err, QByteArray());
     const QStringList lines = linesOf(t.out);
-    QCOMPARE(lines.mid(0, 2).join(u'\n'), usageLine);
+    QCOMPARE(lines.mid(0, 3).join(u'\n'), usageLine);
     for (const char *option : {"--log", "--csv", "--run-after K", "--help", "--check-phrases FILE",
                                "iconv -f UTF-8 -t WINDOWS-1251"}) {
         QVERIFY2(t.out.contains(option), option);

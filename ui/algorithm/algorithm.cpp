@@ -33,6 +33,10 @@ TBitmap *ArrowBitmap() {
     return arrowBitmap.get();
 }
 
+void setArrowBitmap(std::unique_ptr<TBitmap> arrow) {
+    arrowBitmap = std::move(arrow);
+}
+
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
     ui->setupUi(this);
     Panel1 = ui->Panel1;

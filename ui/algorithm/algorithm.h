@@ -50,6 +50,9 @@ SearchState &searchState();
 
 // The arrow picture, from the main window's first activation on; null before it.
 TBitmap *ArrowBitmap();
+// Gives the strips their arrow picture without that activation, for drawing them where no
+// window is shown (the trace tool's pictures).
+void setArrowBitmap(std::unique_ptr<TBitmap> arrow);
 
 // The outline of cell index (from 0) of a cell strip, in the strip's coordinates.
 QRect cellOutline(int index);

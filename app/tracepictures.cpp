@@ -1,0 +1,181 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tracepictures.h"
+
+#include "algorithm.h"
+#include "bitmap.h"
+#include "engine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+// The arrow picture is a resource of this static library: registered before its first use.
+// Q_INIT_RESOURCE declares its function where it stands, so not in the unnamed namespace.
+static void initResources() {
+    Q_INIT_RESOURCE(trace);
+}
+
+namespace {
+
+QString qtPath(const std::string &path) {
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+bool isPictureName(const QString &name) {
+    static const QRegularExpression pattern(QStringLiteral("^step-[0-9]{2,}\\.png$"));
+    return pattern.match(name).hasMatch();
+}
+
+// The main window's strips, drawn by the window itself; the outcome box is not shown but
+// taken as the moment for the picture of the strips under it.
+class PictureView : public StripView {
+public:
+    explicit PictureView(TForm1 &form) : form(form) {}
+
+    void ClearArrowStrips() override { form.ClearArrowStrips(); }
+    void DrawArrowPair(int p, int j) override { form.DrawArrowPair(p, j); }
+    void DrawCellStrip(StripLine line, const std::string &bytes) override {
+        form.DrawCellStrip(line, bytes);
+    }
+    void ClearAllStrips() override { form.ClearAllStrips(); }
+    void SetSearchEnabled(bool enabled) override { form.SetSearchEnabled(enabled); }
+    void ShowReport(const std::string &) override { underReport = take(); }
+
+    QImage take() const {
+        return form.Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::optional<QImage> underReport;
+
+private:
+    TForm1 &form;
+};
+
+// The application object the window needs: the caller's, or one of our own, on the offscreen
+// platform whatever display there is, so that the pictures do not depend on it.
+// Qt's notes about the session (no runtime folder and the like) say nothing about the
+// pictures and would only clutter the trace's error output.
+void quietNotes(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        fprintf(stderr, "%s\n", qPrintable(message));
+    }
+}
+
+std::unique_ptr<QApplication> widgetApplication() {
+    if (QCoreApplication::instance()) {
+        return nullptr;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication::setDesktopSettingsAware(false);
+    static int argc = 1;
+    static char name[] = "bm-trace";
+    static char *argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+std::string pictureName(int number, int count) {
+    const int digits = std::max(2, static_cast<int>(std::to_string(count).size()));
+    std::string n = std::to_string(number);
+    return "step-" +
+           std::string(static_cast<std::size_t>(std::max(0, digits - int(n.size()))), '0') + n +
+           ".png";
+}
+
+std::optional<std::string> preparePictureFolder(const std::string &dir) {
+    const QString path = qtPath(dir);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        return dir + " is not a folder";
+    }
+    if (!info.exists() && !QDir().mkpath(path)) {
+        return "cannot create the folder " + dir;
+    }
+    QDir folder(path);
+    if (!folder.isReadable()) {
+        return "cannot read the folder " + dir;
+    }
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!isPictureName(entry.fileName()) || !entry.isFile() || entry.isSymLink()) {
+            return dir + " holds " + entry.fileName().toStdString() +
+                   ": give an empty folder, or one with only step pictures";
+        }
+    }
+    for (const QFileInfo &entry : entries) {
+        if (!folder.remove(entry.fileName())) {
+            return "cannot remove the earlier picture " +
+                   QDir(path).filePath(entry.fileName()).toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> drawPictures(const std::string &dir, const TraceRun &run, int scale) {
+    const std::unique_ptr<QApplication> app = widgetApplication();
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        return "pictures need a widget application";
+    }
+    initResources();
+    auto arrow = std::make_unique<TBitmap>();
+    if (const auto failure = arrow->LoadFromFile(QStringLiteral(":/bm-trace/arr.bmp"))) {
+        return failure->text.toStdString();
+    }
+    arrow->Transparent = true;
+    setArrowBitmap(std::move(arrow));
+
+    int count = 0;
+    for (const Press &press : run.presses) {
+        count += press.isRun ? 0 : 1;
+    }
+
+    // As Accept leaves the window: blanked, then both lines drawn.
+    TForm1 form;
+    PictureView view(form);
+    SearchState state;
+    state.InputLine = run.input;
+    state.SearchLine = run.search;
+    reset(state, view);
+    view.DrawCellStrip(StripLine::Input, state.InputLine);
+    view.DrawCellStrip(StripLine::Search, state.SearchLine);
+
+    const QDir folder(qtPath(dir));
+    for (int number = 1; number <= count; ++number) {
+        step(state, view);
+        QImage picture = view.underReport.value_or(view.take());
+        view.underReport.reset();
+        if (scale > 1) {
+            picture = picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio,
+                                     Qt::FastTransformation);
+        }
+        const QString file = folder.filePath(QString::fromStdString(pictureName(number, count)));
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {
+            return "cannot write " + file.toStdString() + ": " + out.errorString().toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> writePictures(const std::string &dir, const TraceRun &run, int scale) {
+    const QtMessageHandler previous = qInstallMessageHandler(quietNotes);
+    const std::optional<std::string> failed = drawPictures(dir, run, scale);
+    qInstallMessageHandler(previous);
+    return failed;
+}
