@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "trace.h"
+#include "version.h"
 
 #include <QTest>
 
@@ -155,6 +156,8 @@ private slots:
     void accepted();
     void help_data();
     void help();
+    void version_data();
+    void version();
 };
 
 void TraceTest::log_data() {
@@ -613,6 +616,42 @@ void TraceTest::refusals_data() {
                              << QByteArray("--run-after: '' is not a non-negative integer") << true;
     QTest::newRow("K twice") << QByteArrayList{"--run-after", "1", "--run-after=2", "a", "b"}
                              << QByteArray("--run-after given more than once") << true;
+
+    QTest::newRow("--quiz with --log") << QByteArrayList{"--quiz", "--log", "a", "b"}
+                                       << QByteArray("--quiz cannot be used with --log") << true;
+    QTest::newRow("--csv with --quiz") << QByteArrayList{"--csv", "--quiz", "a", "b"}
+                                       << QByteArray("--quiz cannot be used with --csv") << true;
+    QTest::newRow("--quiz with --latex")
+        << QByteArrayList{"--quiz", "--latex", "a", "b"}
+        << QByteArray("--quiz cannot be used with --latex") << true;
+    QTest::newRow("--latex with --log")
+        << QByteArrayList{"--latex", "--log", "a", "b"}
+        << QByteArray("--latex and --log cannot be used together") << true;
+    QTest::newRow("--answers-csv without --quiz")
+        << QByteArrayList{"--answers-csv", "x.csv", "a", "b"}
+        << QByteArray("--answers-csv needs --quiz") << true;
+    QTest::newRow("--answers-csv twice")
+        << QByteArrayList{"--quiz", "--answers-csv", "x.csv", "--answers-csv=y.csv", "a", "b"}
+        << QByteArray("--answers-csv given more than once") << true;
+    QTest::newRow("--answers-csv without FILE") << QByteArrayList{"a", "b", "--answers-csv"}
+                                                << QByteArray("--answers-csv needs a FILE") << true;
+    QTest::newRow("--force without --answers-csv")
+        << QByteArrayList{"--quiz", "--force", "a", "b"}
+        << QByteArray("--force needs --answers-csv") << true;
+    QTest::newRow("--scale without --pictures") << QByteArrayList{"--scale", "2", "a", "b"}
+                                                << QByteArray("--scale needs --pictures") << true;
+    QTest::newRow("--scale 0") << QByteArrayList{"--pictures", "p", "--scale", "0", "a", "b"}
+                               << QByteArray("--scale: '0' is not a number from 1 to 4") << true;
+    QTest::newRow("--scale 5") << QByteArrayList{"--pictures", "p", "--scale=5", "a", "b"}
+                               << QByteArray("--scale: '5' is not a number from 1 to 4") << true;
+    QTest::newRow("--scale not a number")
+        << QByteArrayList{"--pictures", "p", "--scale", "2x", "a", "b"}
+        << QByteArray("--scale: '2x' is not a number from 1 to 4") << true;
+    QTest::newRow("--pictures without DIR") << QByteArrayList{"a", "b", "--pictures"}
+                                            << QByteArray("--pictures needs a folder DIR") << true;
+    QTest::newRow("--pictures with an empty DIR")
+        << QByteArrayList{"--pictures=", "a", "b"}
+        << QByteArray("--pictures needs a name, not an empty one") << true;
 }
 
 void TraceTest::refusals() {
@@ -679,6 +718,34 @@ void TraceTest::help() {
         QVERIFY2(t.out.contains(option), option);
     }
     QVERIFY(t.out.contains("counts once"));
+    for (const char *option : {"--latex", "--quiz", "--answers-csv FILE", "--force",
+                               "--pictures DIR", "--scale N", "--version"}) {
+        QVERIFY2(t.out.contains(option), option);
+    }
+    // What a LaTeX document needs for Cyrillic lines, and the lesson.
+    for (const char *package : {"\\usepackage{booktabs}", "\\usepackage[T2A]{fontenc}",
+                                "\\usepackage[utf8]{inputenc}", "russian", "{babel}"}) {
+        QVERIFY2(t.out.contains(package), package);
+    }
+    QVERIFY(t.out.contains("then predict the shifts with --quiz, then watch the search"));
+}
+
+void TraceTest::version_data() {
+    QTest::addColumn<QByteArrayList>("args");
+
+    QTest::newRow("alone") << QByteArrayList{"--version"};
+    QTest::newRow("with lines") << QByteArrayList{"abc", "b", "--version"};
+    QTest::newRow("wins over a usage error") << QByteArrayList{"--version", "--bogus"};
+}
+
+void TraceTest::version() {
+    QFETCH(QByteArrayList, args);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QCOMPARE(t.err, QByteArray());
+    QCOMPARE(t.out, QByteArray("bm-trace " BM_VERSION "\n"));
+    QVERIFY(QByteArray(BM_VERSION).count('.') == 2);
 }
 
 QTEST_APPLESS_MAIN(TraceTest)
