@@ -1,12 +1,10 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "trace.h"
+#include "traced.h"
 #include "version.h"
 
 #include <QTest>
-
-#include <sstream>
 
 namespace {
 
@@ -17,27 +15,6 @@ const QString usageLine =
     "usage: bm-trace [--log | --csv | --latex | --quiz [--answers-csv FILE [--force]]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --check-phrases FILE";
-
-struct Traced {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Traced trace(const QByteArrayList &args) {
-    std::vector<std::string> argv;
-    for (const QByteArray &a : args) {
-        argv.push_back(a.toStdString());
-    }
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    Traced t;
-    t.status = runTrace(argv, in, out, err);
-    t.out = QByteArray::fromStdString(out.str());
-    t.err = QByteArray::fromStdString(err.str());
-    return t;
-}
 
 // The lines of UTF-8 text, without the empty one after the last line feed.
 QStringList linesOf(const QByteArray &text) {

@@ -1,14 +1,13 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "trace.h"
+#include "traced.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -23,18 +22,8 @@ struct Quizzed {
 };
 
 Quizzed quiz(const QByteArrayList &args, const QByteArray &answers) {
-    std::vector<std::string> argv{"--quiz"};
-    for (const QByteArray &a : args) {
-        argv.push_back(a.toStdString());
-    }
-    std::istringstream in(answers.toStdString());
-    std::ostringstream out;
-    std::ostringstream err;
-    Quizzed q;
-    q.status = runTrace(argv, in, out, err);
-    q.out = QString::fromStdString(out.str());
-    q.err = QString::fromStdString(err.str());
-    return q;
+    const Traced t = trace(QByteArrayList{"--quiz"} + args, answers);
+    return {t.status, QString::fromUtf8(t.out), QString::fromUtf8(t.err)};
 }
 
 QByteArray readAll(const QString &path) {

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "trace.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <sstream>
+
+// One run of the trace tool in the test process: its exit status and what it wrote.
+struct Traced {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs bm-trace with args, standard input holding stdinText.
+inline Traced trace(const QByteArrayList &args, const QByteArray &stdinText = {}) {
+    std::vector<std::string> argv;
+    for (const QByteArray &a : args) {
+        argv.push_back(a.toStdString());
+    }
+    std::istringstream in(stdinText.toStdString());
+    std::ostringstream out;
+    std::ostringstream err;
+    Traced t;
+    t.status = runTrace(argv, in, out, err);
+    t.out = QByteArray::fromStdString(out.str());
+    t.err = QByteArray::fromStdString(err.str());
+    return t;
+}
