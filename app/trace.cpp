@@ -6,6 +6,7 @@
 #include "accept.h"
 #include "checkphrases.h"
 #include "cp1251.h"
+#include "tracefile.h"
 #include "traceoptions.h"
 #include "traceoutput.h"
 #include "tracepictures.h"
@@ -15,7 +16,6 @@
 #include "version.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <optional>
@@ -48,19 +48,6 @@ Converted toWindows1251(const char *name, const std::string &utf8) {
                     cp1251::describe(encoded.badChar).toStdString() + ", has no Windows-1251 byte"};
     }
     return {std::move(encoded.bytes), {}};
-}
-
-// Writes text to path whole or not at all: into a temporary file in the same folder, renamed
-// over path once complete. Returns why it failed.
-std::optional<std::string> writeWhole(const std::string &path, const std::string &text) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        return "cannot write " + path + ": " + file.errorString().toStdString();
-    }
-    return std::nullopt;
 }
 
 } // namespace

@@ -6,15 +6,16 @@
 #include "algorithm.h"
 #include "bitmap.h"
 #include "engine.h"
+#include "tracefile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <memory>
@@ -163,9 +164,15 @@ std::optional<std::string> drawPictures(const std::string &dir, const TraceRun &
                                      Qt::FastTransformation);
         }
         const QString file = folder.filePath(QString::fromStdString(pictureName(number, count)));
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {
-            return "cannot write " + file.toStdString() + ": " + out.errorString().toStdString();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, "PNG")) {
+            return "cannot write " + file.toStdString() + ": no PNG could be made";
+        }
+        if (auto failed =
+                writeWhole(file.toStdString(), std::string_view(png.data(), png.size()))) {
+            return failed;
         }
     }
     return std::nullopt;
