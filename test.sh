@@ -11,12 +11,14 @@ set -eu
 # lintian, appstream, man-db, mandoc and reuse; for the Wayland and screen-reader tests weston
 # with XWayland, Qt's Wayland plug-in, a D-Bus session bus with dbus-send, and the
 # accessibility bus with its Python bindings and pyatspi; for the fuzz build clang with its
-# sanitizer and libFuzzer run-times, and llvm-symbolizer.
+# sanitizer and libFuzzer run-times, and llvm-symbolizer; and LaTeX with booktabs and
+# Cyrillic fonts, to compile bm-trace's tables.
 BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
                    dpkg-dev file lintian appstream man-db mandoc reuse
                    weston xwayland qt6-wayland dbus-daemon dbus-bin at-spi2-core python3-gi
                    gir1.2-atspi-2.0 python3-pyatspi
-                   clang libclang-rt-dev llvm"
+                   clang libclang-rt-dev llvm
+                   texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic"
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
 
