@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QString>
+#include <QStringList>
 
 #include <sstream>
 
@@ -31,4 +33,13 @@ inline Traced trace(const QByteArrayList &args, const QByteArray &stdinText = {}
     t.out = QByteArray::fromStdString(out.str());
     t.err = QByteArray::fromStdString(err.str());
     return t;
+}
+
+// The lines of UTF-8 text, without the empty one after the last line feed.
+inline QStringList linesOf(const QByteArray &text) {
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
 }

@@ -16,15 +16,6 @@ const QString usageLine =
     "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --check-phrases FILE";
 
-// The lines of UTF-8 text, without the empty one after the last line feed.
-QStringList linesOf(const QByteArray &text) {
-    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
 // The cells of the table row whose first cell is step, cut at the columns where the header's
 // titles begin (counted in characters, so a misaligned column shows up as a wrong cell).
 QStringList tableRow(const QStringList &lines, const QString &step) {

@@ -65,14 +65,6 @@ QString readBack(const QString &tex) {
     return text;
 }
 
-QStringList linesOf(const QByteArray &text) {
-    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
 // Hostile search lines, each also the input line, so that every character is compared and
 // stands in the table.
 const QList<QByteArray> hostileLines{"\\{}$&#^", "_%~\"<>|", "`--'',,", "a--b---", "«»„“”…№",

@@ -3,7 +3,7 @@
 
 #include "engine.h"
 #include "recorder.h"
-#include "trace.h"
+#include "traced.h"
 #include "tracedescribe.h"
 #include "tracerecord.h"
 #include "tracetable.h"
@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -50,14 +49,6 @@ char otherThan(const std::string &search) {
         }
     }
     return '\x02';
-}
-
-QStringList linesOf(const std::string &text) {
-    QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
 }
 
 } // namespace
@@ -117,11 +108,9 @@ void TraceTableTest::cellsAreWhatStepDoes() {
 }
 
 void TraceTableTest::workedExample() {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    QCOMPARE(runTrace({"here is a simple example", "example"}, in, out, err), 0);
-    const QStringList lines = linesOf(out.str());
+    const Traced t = trace({"here is a simple example", "example"});
+    QCOMPARE(t.status, 0);
+    const QStringList lines = linesOf(t.out);
     const qsizetype first = lines.indexOf(QStringLiteral(
         "Bad-character table: the shift after a mismatch of the row's character at search"));
     QVERIFY(first >= 0);
