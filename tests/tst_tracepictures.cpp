@@ -1,16 +1,18 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "accepting.h"
 #include "algorithm.h"
 #include "application.h"
-#include "messageboxes.h"
+#include "boxes.h"
+#include "cp1251.h"
 #include "settings.h"
+#include "workdir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,8 +22,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-const QString arrowFile = QStringLiteral(BM_DATA_DIR "/arr.bmp");
 
 struct Run {
     int status = -1;
@@ -108,12 +108,10 @@ void TracePicturesTest::initTestCase() {
 
 QList<QImage> TracePicturesTest::windowStrips(const QString &input, const QString &search,
                                               int presses) {
-    const QString home = dir.filePath(QStringLiteral("window"));
-    QDir().mkpath(home);
-    QDir::setCurrent(home);
-    QFile::remove(QStringLiteral("arr.bmp"));
-    QFile::copy(arrowFile, QStringLiteral("arr.bmp"));
-
+    if (!testsupport::enterWorkingDirectory(
+            dir.filePath(QStringLiteral("window-") + QTest::currentDataTag()))) {
+        return {};
+    }
     TForm1 form;
     TForm2 settings(&form);
     form.setDialogs(&settings, nullptr);
@@ -122,25 +120,19 @@ QList<QImage> TracePicturesTest::windowStrips(const QString &input, const QStrin
     QCoreApplication::processEvents();
 
     QList<QImage> strips;
-    int boxes = 0;
     const auto take = [&form] {
         return form.Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
-    setMessageBoxHook([&](BoxKind, const QString &, const QString &) {
-        ++boxes;
-        strips.append(take());
-    });
-    settings.Edit1->setText(input);
-    settings.Edit2->setText(search);
-    settings.Button1Click();
+    testsupport::BoxLog log;
+    log.onBox = [&](const testsupport::Box &) { strips.append(take()); };
+    testsupport::acceptLines(settings, cp1251::encode(input).bytes, cp1251::encode(search).bytes);
     for (int press = 1; press <= presses; ++press) {
-        const int before = boxes;
+        const qsizetype before = log.boxes.size();
         QTest::mouseClick(form.step, Qt::LeftButton);
-        if (boxes == before) {
+        if (log.boxes.size() == before) {
             strips.append(take());
         }
     }
-    setMessageBoxHook({});
     return strips;
 }
 
