@@ -62,8 +62,6 @@ private:
     TForm1 &form;
 };
 
-// The application object the window needs: the caller's, or one of our own, on the offscreen
-// platform whatever display there is, so that the pictures do not depend on it.
 // Qt's notes about the session (no runtime folder and the like) say nothing about the
 // pictures and would only clutter the trace's error output.
 void quietNotes(QtMsgType type, const QMessageLogContext &, const QString &message) {
@@ -72,6 +70,8 @@ void quietNotes(QtMsgType type, const QMessageLogContext &, const QString &messa
     }
 }
 
+// The application object the window needs: the caller's, or one of our own, on the offscreen
+// platform whatever display there is, so that the pictures do not depend on it.
 std::unique_ptr<QApplication> widgetApplication() {
     if (QCoreApplication::instance()) {
         return nullptr;
@@ -157,7 +157,7 @@ std::optional<std::string> drawPictures(const std::string &dir, const TraceRun &
     const QDir folder(qtPath(dir));
     for (int number = 1; number <= count; ++number) {
         step(state, view);
-        QImage picture = view.underReport.value_or(view.take());
+        QImage picture = view.underReport ? *view.underReport : view.take();
         view.underReport.reset();
         if (scale > 1) {
             picture = picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio,

@@ -160,12 +160,15 @@ QuizResult Quiz::play() {
     }
 
     out << '\n' << "Outcome: " << toUtf8(*last.report()) << '\n';
+    const QuizAnswer &outcome = result.answers.front();
+    out << (outcome.right ? "Right: " : "Not quite: ") << "you said the search line would "
+        << (outcome.answer == "y" ? "" : "not ") << "be found.\n";
     int rightShifts = 0;
     for (std::size_t i = 1; i < result.answers.size(); ++i) {
         rightShifts += result.answers[i].right ? 1 : 0;
     }
     out << "Shifts: " << rightShifts << " of " << result.answers.size() - 1
-        << " right; outcome: " << (result.answers.front().right ? "right" : "wrong") << '\n';
+        << " right; outcome: " << (outcome.right ? "right" : "wrong") << '\n';
     result.finished = true;
     return result;
 }

@@ -118,7 +118,13 @@ void TraceQuizTest::explanations() {
     QVERIFY(lines.contains("> Right: no s left of position 7: Shift 0 → 7 (table row any other "
                            "character, column 7: shift 7)"));
     QVERIFY(lines.contains("Step 3: clear, (16, 7); e against e: Shown set"));
-    QVERIFY(lines.contains("Outcome: Substring was found. Congratulations!"));
+    const qsizetype outcome = lines.indexOf("Outcome: Substring was found. Congratulations!");
+    QVERIFY(outcome > 0);
+    QCOMPARE(lines.value(outcome + 1), "Right: you said the search line would be found.");
+    const Quizzed doubted = quiz({workedInput, workedSearch}, "n\n7\n9\n12\n17\n");
+    QVERIFY(doubted.out.contains(
+        "\nNot quite: you said the search line would not be found.\nShifts: 4 of 4 right; "
+        "outcome: wrong\n"));
     // The two lines come first, under their rulers; the table is not given away.
     QCOMPARE(lines.value(3), workedInput);
     QVERIFY(!q.out.contains("Bad-character table"));
