@@ -12,7 +12,9 @@ const char workedInput[] = "here is a simple example";
 const char workedSearch[] = "example";
 
 const QString usageLine =
-    "usage: bm-trace [--log | --csv | --latex | --quiz [--answers-csv FILE [--force]]]\n"
+    "usage: bm-trace [--log | --csv | --latex] [--pictures DIR [--scale N]]\n"
+    "                [--run-after K] [--] INPUT SEARCH\n"
+    "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --check-phrases FILE";
 
@@ -680,7 +682,7 @@ void TraceTest::help() {
     QCOMPARE(t.status, 0);
     QCOMPARE(t.err, QByteArray());
     const QStringList lines = linesOf(t.out);
-    QCOMPARE(lines.mid(0, 3).join(u'\n'), usageLine);
+    QCOMPARE(lines.mid(0, 5).join(u'\n'), usageLine);
     for (const char *option : {"--log", "--csv", "--run-after K", "--help", "--check-phrases FILE",
                                "iconv -f UTF-8 -t WINDOWS-1251"}) {
         QVERIFY2(t.out.contains(option), option);
@@ -695,7 +697,7 @@ void TraceTest::help() {
                                 "\\usepackage[utf8]{inputenc}", "russian", "{babel}"}) {
         QVERIFY2(t.out.contains(package), package);
     }
-    QVERIFY(t.out.contains("then predict the shifts with --quiz, then watch the search"));
+    QVERIFY(t.out.contains("then predict\nthe shifts with --quiz, then watch the search"));
 }
 
 void TraceTest::version_data() {
