@@ -14,7 +14,7 @@
 
 struct QuizAnswer {
     std::string question;
-    std::string answer;   // as given, trimmed
+    std::string answer;   // as understood: "y", "n" or a number without leading zeros
     std::string expected; // "y", "n", or the new Shift
     bool right = false;
 };
