@@ -71,12 +71,17 @@ void quietNotes(QtMsgType type, const QMessageLogContext &, const QString &messa
 }
 
 // The application object the window needs: the caller's, or one of our own, on the offscreen
-// platform whatever display there is, so that the pictures do not depend on it.
+// platform whatever display or scale there is, so that the pictures do not depend on them.
 std::unique_ptr<QApplication> widgetApplication() {
     if (QCoreApplication::instance()) {
         return nullptr;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One picture pixel for one window pixel, whatever scale the desktop asks for.
+    for (const char *scaling :
+         {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY"}) {
+        qunsetenv(scaling);
+    }
     QGuiApplication::setDesktopSettingsAware(false);
     static int argc = 1;
     static char name[] = "bm-trace";

@@ -38,6 +38,8 @@ Run runTrace(const QStringList &args, const QByteArray &stdinText = {},
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Nor does a scale asked for the desktop.
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     process.setProcessEnvironment(env);
     if (inChild) {
         process.setChildProcessModifier(inChild);
