@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -140,4 +141,9 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
     }
     }
     return 0;
+}
+
+int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    std::istringstream nothing;
+    return runTrace(args, nothing, out, err);
 }

@@ -15,3 +15,6 @@
 // refusal or a usage error.
 int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
              std::ostream &err);
+
+// The same with nothing on standard input: a quiz would end at its first question.
+int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);

@@ -214,7 +214,7 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     }
     if (options.checkPhrases) {
         if (!forms.empty() || runAfter || options.pictures) {
-            fail("--check-phrases cannot be used with an output form, --pictures or "
+            fail("--check-phrases cannot be used with --log, --csv, --latex, --quiz, --pictures or "
                  "--run-after");
         } else if (!options.lines.empty()) {
             fail("--check-phrases takes no INPUT or SEARCH");
