@@ -109,6 +109,7 @@ void TraceErrorsTest::lostOutputFails_data() {
         {"log", {"--log", "here is a simple example", "example"}},
         {"csv", {"--csv", "a", "a"}},
         {"help", {"--help"}},
+        {"version", {"--version"}},
         {"check-phrases", {"--check-phrases", testsupport::dataFile("phrases.txt")}},
     };
     const QList<std::tuple<const char *, Sink, int>> sinks = {

@@ -9,8 +9,8 @@ files written as gzip -9n writes them, the version in the manual pages and the m
 the programs' libraries (none linked and unused),
 lintian (no error or warning, and every other tag listed in the README), the metainfo
 (appstreamcli) and the desktop entry (desktop-file-validate). As root: `dpkg -i`, the
-installed program started through its menu entry on its own Xvfb (window, no error box,
-Settings offers a phrase), `man -w` for both manual pages, then `dpkg -r` and a check that
+installed programs' --version, the installed program started through its menu entry on its
+own Xvfb (window, no error box, Settings offers a phrase), `man -w` for both manual pages, then `dpkg -r` and a check that
 nothing of the package is left.
 
 A machine that already has bm-visualizer is put back as it was: the check goes on only when
@@ -210,7 +210,12 @@ def saved_previous(tmp):
     return copy
 
 
-def check_installed():
+def check_installed(version):
+    with step("--version of the installed programs"):
+        for program in ("bm-visualizer", "bm-trace"):
+            said = run([os.path.join(PREFIX, "bin", program), "--version"]).stdout
+            if said != f"{program} {version}\n":
+                fail(f"{program} --version says {said!r}, expected '{program} {version}'")
     with step("the installed desktop entry"):
         keys = check_entry(os.path.join(PREFIX, ENTRY), PREFIX)
     start_from_menu(keys, os.path.join(PREFIX, DATA))
@@ -252,7 +257,7 @@ def check_package(args, tmp):
     try:
         with step("dpkg -i"):
             dpkg("-i", deb)
-        check_installed()
+        check_installed(version)
         installed = False
         remove(INSTALLED)
         print("ok dpkg -i, the program from its menu entry, man -w, dpkg -r leaves nothing")
