@@ -11,14 +11,6 @@
 
 namespace {
 
-std::string num(int value) {
-    return std::to_string(value);
-}
-
-int lengthOf(const std::string &line) {
-    return static_cast<int>(line.size());
-}
-
 std::string pair(int p, int j) {
     return "(" + num(p) + ", " + num(j) + ")";
 }

@@ -7,8 +7,6 @@
 
 #include <QString>
 
-namespace {
-
 std::string num(int value) {
     return std::to_string(value);
 }
@@ -17,10 +15,8 @@ int lengthOf(const std::string &line) {
     return static_cast<int>(line.size());
 }
 
-} // namespace
-
 std::string countOf(int count, const char *one, const char *many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return num(count) + " " + (count == 1 ? one : many);
 }
 
 std::string toUtf8(const std::string &bytes) {

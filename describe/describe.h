@@ -15,6 +15,10 @@
 // Between two Shift values: "Shift 0 → 7".
 inline constexpr char shiftArrow[] = " \u2192 ";
 
+// A number in digits, and a line's length in characters (one byte each).
+std::string num(int value);
+int lengthOf(const std::string &line);
+
 // A count with its noun, singular or plural as the count asks: "1 comparison", "2 comparisons".
 std::string countOf(int count, const char *one, const char *many);
 

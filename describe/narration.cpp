@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string num(int value) {
-    return std::to_string(value);
-}
-
-int lengthOf(const std::string &line) {
-    return static_cast<int>(line.size());
-}
-
 // Another sentence after the ones before it.
 void addSentence(std::string &words, const std::string &sentence) {
     if (!words.empty()) {
@@ -92,8 +84,8 @@ std::string PressNarration::stepWords(const SearchState &after) const {
 }
 
 std::string PressNarration::runWords() const {
-    std::string words =
-        "Search 2 find: " + countOf(static_cast<int>(comparisons.size()), "comparison", "comparisons");
+    std::string words = "Search 2 find: " +
+                        countOf(static_cast<int>(comparisons.size()), "comparison", "comparisons");
     if (!shifts.empty()) {
         words += ", " + shiftChainWords(shifts);
     }
