@@ -166,6 +166,7 @@ class OutOfFilesTest : public QObject {
 
 private slots:
     void initTestCase();
+    void reserveLeavesStandardDescriptorsClosed();
     void boxIsReadable();
 };
 
@@ -179,6 +180,23 @@ void OutOfFilesTest::initTestCase() {
     application::setTitle(QStringLiteral("Visualizer title"));
     // The reserve is taken at start-up, while descriptors are free.
     QCOMPARE(spareDescriptors::held(), spareDescriptors::reserveSize);
+}
+
+void OutOfFilesTest::reserveLeavesStandardDescriptorsClosed() {
+    // A child started without standard output refills the reserve after a box: the reserve
+    // must not take descriptor 1, which would pass for standard output.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(STDOUT_FILENO);
+        { const spareDescriptors::Released released; }
+        const bool closed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1;
+        _exit(closed && spareDescriptors::held() == spareDescriptors::reserveSize ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void OutOfFilesTest::boxIsReadable() {

@@ -25,7 +25,15 @@ std::vector<int> &descriptors() {
 int reserve() {
     std::vector<int> &held = descriptors();
     while (static_cast<int>(held.size()) < reserveSize) {
-        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        // A standard descriptor the process was started without stays closed: held in the
+        // reserve it would pass for standard input or output, and be closed under whoever
+        // took it over.
+        if (fd >= 0 && fd <= STDERR_FILENO) {
+            const int low = fd;
+            fd = ::fcntl(low, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            ::close(low);
+        }
         if (fd < 0) {
             break;
         }
