@@ -12,6 +12,7 @@
 // the program asks for (the posted update requests, processed by processEvents, which paints
 // the changed parts into the window's backing store and flushes them).
 
+#include "accepting.h"
 #include "bitmap.h"
 #include "image.h"
 #include "messageboxes.h"
@@ -80,9 +81,7 @@ void settle() {
 
 // The lines accepted through the Settings dialog's own Accept, as the user accepts them.
 void accept(TForm2 &dialog, const std::string &input, const std::string &search) {
-    dialog.Edit1->setText(QString::fromLatin1(input));
-    dialog.Edit2->setText(QString::fromLatin1(search));
-    dialog.Button1Click();
+    testsupport::acceptLines(dialog, input, search);
     settle();
 }
 

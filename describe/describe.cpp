@@ -3,24 +3,20 @@
 
 #include "describe.h"
 
-#include "cp1251.h"
-
-#include <QString>
-
 std::string num(int value) {
     return std::to_string(value);
-}
-
-int lengthOf(const std::string &line) {
-    return static_cast<int>(line.size());
 }
 
 std::string countOf(int count, const char *one, const char *many) {
     return num(count) + " " + (count == 1 ? one : many);
 }
 
-std::string toUtf8(const std::string &bytes) {
-    return cp1251::decode(bytes).toStdString();
+std::string toUtf8(const ByteNames &names, const std::string &bytes) {
+    std::string text;
+    for (const char byte : bytes) {
+        text += names[static_cast<unsigned char>(byte)].text;
+    }
+    return text;
 }
 
 int displayWidth(const std::string &utf8) {
@@ -33,48 +29,34 @@ int displayWidth(const std::string &utf8) {
     return width;
 }
 
-std::string visibleLine(const std::string &bytes) {
-    QString shown;
-    for (const QChar c : cp1251::decode(bytes)) {
-        if (c.unicode() < 0x20) {
-            shown += QChar(0x2400 + c.unicode());
-        } else if (c.unicode() == 0x7F) {
-            shown += QChar(0x2421);
-        } else if (c == QLatin1Char(' ') || c.isPrint()) {
-            shown += c;
-        } else {
-            shown += QChar(QChar::ReplacementCharacter);
-        }
+std::string visibleLine(const ByteNames &names, const std::string &bytes) {
+    std::string shown;
+    for (const char byte : bytes) {
+        shown += names[static_cast<unsigned char>(byte)].inLine;
     }
-    return shown.toStdString();
+    return shown;
 }
 
-std::string visibleChar(char byte) {
-    const QString c = cp1251::decode(std::string_view(&byte, 1));
-    if (c == QLatin1String(" ")) {
-        return "' '";
-    }
-    if (c.size() != 1 || !c[0].isPrint()) {
-        return cp1251::describe(c.isEmpty() ? 0 : c[0].unicode()).toStdString();
-    }
-    return c.toStdString();
+std::string visibleChar(const ByteNames &names, char byte) {
+    return names[static_cast<unsigned char>(byte)].inSentence;
 }
 
-std::string charAt(const std::string &line, int pos) {
+std::string charAt(const ByteNames &names, const std::string &line, int pos) {
     if (pos < 1 || pos > lengthOf(line)) {
         return "?";
     }
-    return visibleChar(line[static_cast<std::size_t>(pos - 1)]);
+    return visibleChar(names, line[static_cast<std::size_t>(pos - 1)]);
 }
 
-std::string comparisonWords(const std::string &input, const std::string &search,
-                            const Comparison &comparison) {
-    return charAt(input, comparison.inputPos) + " against " + charAt(search, comparison.searchPos);
+std::string comparisonWords(const ByteNames &names, const std::string &input,
+                            const std::string &search, const Comparison &comparison) {
+    return charAt(names, input, comparison.inputPos) + " against " +
+           charAt(names, search, comparison.searchPos);
 }
 
-std::string shiftWords(const std::string &input, const Comparison &mismatch,
+std::string shiftWords(const ByteNames &names, const std::string &input, const Comparison &mismatch,
                        const ShiftMove &move) {
-    const std::string c = charAt(input, mismatch.inputPos);
+    const std::string c = charAt(names, input, mismatch.inputPos);
     const std::string why = move.k > 0 ? c + " at position " + num(move.k)
                                        : "no " + c + " left of position " + num(mismatch.searchPos);
     return why + ": Shift " + num(move.oldShift) + shiftArrow + num(move.newShift);

@@ -23,17 +23,18 @@ std::string pairWords(int inputPos, int searchPos) {
 
 } // namespace
 
-std::string lineWords(const std::string &bytes) {
-    return visibleLine(bytes) + ", " + countOf(lengthOf(bytes), "character", "characters");
+std::string lineWords(const ByteNames &names, const std::string &bytes) {
+    return visibleLine(names, bytes) + ", " + countOf(lengthOf(bytes), "character", "characters");
 }
 
-std::string acceptedWords(const SearchState &state) {
-    return "Input line: " + lineWords(state.InputLine) +
-           ". Search line: " + lineWords(state.SearchLine) + ". Step and Search 2 find are on.";
+std::string acceptedWords(const ByteNames &names, const SearchState &state) {
+    return "Input line: " + lineWords(names, state.InputLine) +
+           ". Search line: " + lineWords(names, state.SearchLine) +
+           ". Step and Search 2 find are on.";
 }
 
-PressNarration::PressNarration(const SearchState &before, bool fullRun)
-    : input(before.InputLine), search(before.SearchLine), shiftBefore(before.Shift),
+PressNarration::PressNarration(const ByteNames &names, const SearchState &before, bool fullRun)
+    : names(names), input(before.InputLine), search(before.SearchLine), shiftBefore(before.Shift),
       fullRun(fullRun) {}
 
 void PressNarration::compared(int inputPos, int searchPos, bool equal) {
@@ -47,7 +48,7 @@ void PressNarration::shifted(int oldShift, int newShift, int k) {
 std::string PressNarration::words(const SearchState &after) const {
     std::string words = fullRun ? runWords() : stepWords(after);
     if (report) {
-        addSentence(words, toUtf8(*report));
+        addSentence(words, toUtf8(names, *report));
         if (*report == notFoundMessage) {
             const int shift = shifts.empty() ? shiftBefore : shifts.back().newShift;
             addSentence(words, notFoundWords(shift, lengthOf(search), lengthOf(input)) + ".");
@@ -69,12 +70,12 @@ std::string PressNarration::stepWords(const SearchState &after) const {
     }
     const Comparison &c = comparisons.front();
     words += "Input " + pairWords(c.inputPos, c.searchPos) + ": " +
-             comparisonWords(input, search, c) + (c.equal ? ", equal." : ", not equal.");
+             comparisonWords(names, input, search, c) + (c.equal ? ", equal." : ", not equal.");
     if (report) {
         return words;
     }
     if (!shifts.empty()) {
-        return words + " Next press: " + shiftWords(input, c, shifts.front()) + ".";
+        return words + " Next press: " + shiftWords(names, input, c, shifts.front()) + ".";
     }
     if (after.CmpIndex < c.searchPos) {
         return words + " Next: input " + pairWords(after.Shift + after.CmpIndex, after.CmpIndex) +

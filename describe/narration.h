@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "bytenames.h"
 #include "searchobserver.h"
 #include "searchstate.h"
 
@@ -13,10 +14,10 @@
 // What a screen reader is told about the search, in the words of describe.h. All text is UTF-8.
 
 // A line as its strip shows it, with its length: "example, 7 characters".
-std::string lineWords(const std::string &bytes);
+std::string lineWords(const ByteNames &names, const std::string &bytes);
 
 // What both strips show after a pair of lines was accepted.
-std::string acceptedWords(const SearchState &state);
+std::string acceptedWords(const ByteNames &names, const SearchState &state);
 
 // Said when the display is blanked at the end of a search.
 inline constexpr char clearedWords[] =
@@ -27,7 +28,7 @@ inline constexpr char clearedWords[] =
 // press from the state it left.
 class PressNarration : public SearchObserver {
 public:
-    PressNarration(const SearchState &before, bool fullRun);
+    PressNarration(const ByteNames &names, const SearchState &before, bool fullRun);
 
     void compared(int inputPos, int searchPos, bool equal) override;
     void shifted(int oldShift, int newShift, int k) override;
@@ -44,6 +45,7 @@ private:
     std::string stepWords(const SearchState &after) const;
     std::string runWords() const;
 
+    const ByteNames &names;
     std::string input;
     std::string search;
     int shiftBefore;

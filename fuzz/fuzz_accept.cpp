@@ -68,7 +68,7 @@ void checkAccept(const std::string &input, const std::string &search) {
     } else if (search.size() > 7) {
         expected = "Too long string!\n\r" + search;
     }
-    if (acceptMessage(input, search) != expected) {
+    if (bm::acceptMessage(input, search) != expected) {
         fail("acceptMessage gives the wrong message");
     }
 }

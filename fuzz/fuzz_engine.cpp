@@ -23,10 +23,6 @@ namespace {
     std::abort();
 }
 
-int lengthOf(const std::string &s) {
-    return static_cast<int>(s.size());
-}
-
 // Checks every display operation against the state it is called on.
 class CheckingView : public StripView {
 public:
@@ -117,7 +113,7 @@ void checkFullRun(const SearchState &s, bool found, int at) {
     SearchState copy = s;
     CheckingView view(copy);
     CheckingObserver observer(copy);
-    fullRun(copy, view, &observer);
+    bm::fullRun(copy, view, &observer);
     if (view.reports != 1 || view.found != found || (found && view.shiftAtReport != at) ||
         !isIdle(copy)) {
         fail("a full run disagrees with find");
@@ -158,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int bound = (m + 1) * n + 2;
     for (int press = 1; press <= bound; ++press) {
         checkFullRun(s, found, at);
-        step(s, view, &observer);
+        bm::step(s, view, &observer);
         if (view.reports > 0) {
             if (view.reports != 1 || view.found != found || (found && view.shiftAtReport != at) ||
                 !isIdle(s)) {

@@ -3,6 +3,8 @@
 
 #include "accept.h"
 
+namespace bm {
+
 std::optional<std::string> acceptMessage(const std::string &inputLine,
                                          const std::string &searchLine) {
     if (searchLine.empty() || inputLine.empty()) {
@@ -16,3 +18,5 @@ std::optional<std::string> acceptMessage(const std::string &inputLine,
     }
     return std::nullopt;
 }
+
+} // namespace bm

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace bm {
+
 // Longest lines a search accepts, in characters (bytes of Windows-1251).
 inline constexpr int maxInputLength = 55;
 inline constexpr int maxSearchLength = 7;
@@ -16,3 +18,5 @@ inline constexpr int maxSearchLength = 7;
 // line on a line of its own, after a line feed and a carriage return (in that order).
 std::optional<std::string> acceptMessage(const std::string &inputLine,
                                          const std::string &searchLine);
+
+} // namespace bm

@@ -9,10 +9,6 @@
 
 namespace {
 
-int lengthOf(const std::string &line) {
-    return static_cast<int>(line.size());
-}
-
 // Character at position pos, counted from 1.
 char at(const std::string &line, int pos) {
     assert(pos >= 1 && pos <= lengthOf(line));
@@ -47,7 +43,7 @@ bool compareCurrent(const SearchState &s, SearchObserver *observer, char &c) {
 
 void report(SearchState &s, StripView &view, const char *message) {
     view.ShowReport(message);
-    reset(s, view);
+    bm::reset(s, view);
 }
 
 bool pastTheEnd(const SearchState &s) {
@@ -55,6 +51,8 @@ bool pastTheEnd(const SearchState &s) {
 }
 
 } // namespace
+
+namespace bm {
 
 void reset(SearchState &state, StripView &view) {
     view.SetSearchEnabled(false);
@@ -118,3 +116,5 @@ void fullRun(SearchState &s, StripView &view, SearchObserver *observer) {
         }
     }
 }
+
+} // namespace bm

@@ -11,6 +11,8 @@
 // The caller guarantees 1 <= n <= 55 and 1 <= m <= 7 while a search is enabled; nothing here
 // tests the bounds again.
 
+namespace bm {
+
 // Ends the current search: buttons off, Shift and CmpIndex 0, display blank.
 // Shown is cleared as well, so that every search begins with a step that only shows its first
 // comparison, whatever the search before it left behind.
@@ -22,3 +24,5 @@ void step(SearchState &state, StripView &view, SearchObserver *observer = nullpt
 // "Search 2 find": the rest of the search without drawing, from where stepping has left it,
 // then the report and reset. Leaves Shown alone.
 void fullRun(SearchState &state, StripView &view, SearchObserver *observer = nullptr);
+
+} // namespace bm

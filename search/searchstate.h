@@ -18,3 +18,8 @@ struct SearchState {
     // and stopped there.
     bool Shown = false;
 };
+
+// A line's length in characters: one byte each.
+inline int lengthOf(const std::string &line) {
+    return static_cast<int>(line.size());
+}

@@ -3,6 +3,7 @@
 
 #include "algorithm.h"
 
+#include "cp1251names.h"
 #include "ui_algorithm.h"
 
 #include "application.h"
@@ -127,7 +128,7 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::reset() {
-    ::reset(searchState(), *this);
+    bm::reset(searchState(), *this);
 }
 
 template <typename Body> void TForm1::unlessBusy(Body body) {
@@ -151,12 +152,12 @@ void TForm1::stepClick() {
 }
 
 void TForm1::pressSearch(bool wholeRun) {
-    PressNarration told(searchState(), wholeRun);
+    PressNarration told(cp1251::byteNames(), searchState(), wholeRun);
     narration = &told;
     if (wholeRun) {
-        fullRun(searchState(), *this, &told);
+        bm::fullRun(searchState(), *this, &told);
     } else {
-        ::step(searchState(), *this, &told);
+        bm::step(searchState(), *this, &told);
     }
     narration = nullptr;
     announce(told.words(searchState()));
@@ -177,7 +178,7 @@ void TForm1::N5Click() {
 void TForm1::Button3Click() {
     unlessBusy([this] {
         if (settingsDialog && settingsDialog->exec() == QDialog::Accepted) {
-            announce(acceptedWords(searchState()));
+            announce(acceptedWords(cp1251::byteNames(), searchState()));
         }
     });
 }

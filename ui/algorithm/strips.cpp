@@ -8,21 +8,18 @@
 
 #include "bitmap.h"
 #include "cp1251.h"
+#include "cp1251names.h"
 #include "describe.h"
 #include "image.h"
 #include "messageboxes.h"
 #include "narration.h"
+#include "stripgeometry.h"
 
 #include <QPushButton>
 
 namespace {
 
-// Cells stand on a pitch of 19 pixels; arrows 6 pixels right of their cell's left edge.
-constexpr int pitch = 19;
-
-int arrowX(int position) {
-    return pitch * (position - 1) + 7;
-}
+using namespace stripgeometry;
 
 void drawArrow(TImage *strip, int position) {
     if (const TBitmap *arrow = ArrowBitmap()) {
@@ -30,24 +27,25 @@ void drawArrow(TImage *strip, int position) {
     }
 }
 
-void blank(TImage *surface, int width, int height) {
+void blank(TImage *surface, const Rect &area) {
     TCanvas &canvas = surface->Canvas();
     canvas.Brush.Color = clBtnFace();
-    canvas.FillRect(0, 0, width, height);
+    canvas.FillRect(area.left, area.top, area.right, area.bottom);
 }
 
 } // namespace
 
 QRect cellOutline(int index) {
-    return QRect(QPoint(pitch * index + 1, 15), QPoint(pitch * index + 23, 34));
+    const Rect cell = cellRect(index);
+    return QRect(cell.left, cell.top, cell.width(), cell.height());
 }
 
 void TForm1::ClearArrowStrips() {
     if (narration) {
         narration->arrowsCleared();
     }
-    blank(Image2, 1015, 15);
-    blank(Image1, 1015, 15);
+    blank(Image2, arrowBlank);
+    blank(Image1, arrowBlank);
 }
 
 void TForm1::DrawArrowPair(int p, int j) {
@@ -60,16 +58,18 @@ void TForm1::DrawCellStrip(StripLine line, const std::string &bytes) {
     TCanvas &canvas = strip->Canvas();
     // Windows-1251 has one character per byte.
     const QString text = cp1251::decode(bytes);
-    setStripText(strip, visibleLine(bytes), lineWords(bytes));
+    setStripText(strip, visibleLine(cp1251::byteNames(), bytes),
+                 lineWords(cp1251::byteNames(), bytes));
     for (int i = 0; i < text.size(); ++i) {
         canvas.Font.Name = QStringLiteral("Courier New");
-        canvas.Font.Size = 8;
+        canvas.Font.Size = cellFontPoints;
         canvas.Font.Color = clBlack;
         canvas.Brush.Color = clMoneyGreen;
         canvas.Pen.Color = clRed;
-        const QRect outline = cellOutline(i);
-        canvas.Rectangle(outline.left(), outline.top(), outline.right() + 1, outline.bottom() + 1);
-        canvas.TextOut(pitch * i + 8, 20, text.mid(i, 1));
+        const Rect cell = cellRect(i);
+        canvas.Rectangle(cell.left, cell.top, cell.right, cell.bottom);
+        const Point origin = textOrigin(i);
+        canvas.TextOut(origin.x, origin.y, text.mid(i, 1));
     }
 }
 
@@ -79,10 +79,10 @@ void TForm1::ClearAllStrips() {
     }
     setStripText(strin, "", "");
     setStripText(subs, "", "");
-    blank(subs, 1015, 40);
-    blank(strin, 1015, 40);
-    blank(Image1, 1015, 15);
-    blank(Image2, 1015, 15);
+    blank(subs, cellBlank);
+    blank(strin, cellBlank);
+    blank(Image1, arrowBlank);
+    blank(Image2, arrowBlank);
 }
 
 void TForm1::SetSearchEnabled(bool enabled) {

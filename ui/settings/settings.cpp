@@ -143,13 +143,12 @@ void TForm2::Button1Click() {
     state.SearchLine = std::move(searchLine);
     state.InputLine = std::move(inputLine);
 
-    if (const auto message = acceptMessage(state.InputLine, state.SearchLine)) {
+    if (const auto message = bm::acceptMessage(state.InputLine, state.SearchLine)) {
         form1->ShowReport(*message);
         return;
     }
     form1->DrawCellStrip(StripLine::Input, state.InputLine);
     form1->DrawCellStrip(StripLine::Search, state.SearchLine);
-    form1->s2f->setEnabled(true);
-    form1->step->setEnabled(true);
+    form1->SetSearchEnabled(true);
     accept();
 }

@@ -30,7 +30,7 @@ std::optional<FirstShift> firstShift(const std::string &input, const std::string
     for (int press = 0; press < 100; ++press) {
         const int shift = state.Shift;
         const int position = state.CmpIndex == 0 ? static_cast<int>(search.size()) : state.CmpIndex;
-        step(state, view);
+        bm::step(state, view);
         if (view.take().find("ShowReport") != std::string::npos) {
             return std::nullopt;
         }

@@ -3,6 +3,7 @@
 
 #include "traceoutput.h"
 
+#include "cp1251names.h"
 #include "tracedescribe.h"
 #include "tracetable.h"
 
@@ -19,13 +20,14 @@ std::string logLine(const ViewCall &call) {
         return "DrawArrowPair " + std::to_string(call.p) + " " + std::to_string(call.j);
     case ViewCall::Kind::DrawCellStrip:
         return std::string("DrawCellStrip ") +
-               (call.line == StripLine::Input ? "input " : "search ") + toUtf8(call.text);
+               (call.line == StripLine::Input ? "input " : "search ") +
+               toUtf8(cp1251::byteNames(), call.text);
     case ViewCall::Kind::ClearAllStrips:
         return "ClearAllStrips";
     case ViewCall::Kind::SetSearchEnabled:
         return call.enabled ? "SetSearchEnabled 1" : "SetSearchEnabled 0";
     case ViewCall::Kind::ShowReport:
-        return "ShowReport " + toUtf8(call.text);
+        return "ShowReport " + toUtf8(cp1251::byteNames(), call.text);
     }
     return "";
 }
@@ -60,7 +62,7 @@ void writeLine(std::ostream &out, const char *title, const char *length, const s
     for (const std::string &row : ruler(n)) {
         out << row << '\n';
     }
-    out << visibleLine(bytes) << '\n';
+    out << visibleLine(cp1251::byteNames(), bytes) << '\n';
 }
 
 std::string joined(const std::vector<int> &values) {
@@ -143,7 +145,8 @@ void writeBadCharacterTable(std::ostream &out, const std::string &search) {
     rows[1].push_back("Search line");
     for (int j = 1; j <= table.columns(); ++j) {
         rows[0].push_back(std::to_string(j));
-        rows[1].push_back(visibleChar(search[static_cast<std::size_t>(j - 1)]));
+        rows[1].push_back(
+            visibleChar(cp1251::byteNames(), search[static_cast<std::size_t>(j - 1)]));
     }
     for (int row = 0; row <= static_cast<int>(table.rows.size()); ++row) {
         std::vector<std::string> cells{table.rowName(row)};
@@ -294,8 +297,10 @@ void writeCsv(std::ostream &out, const TraceRun &run) {
             const Comparison &c = press.comparisons.front();
             inputPos = std::to_string(c.inputPos);
             searchPos = std::to_string(c.searchPos);
-            inputChar = toUtf8(run.input.substr(static_cast<std::size_t>(c.inputPos - 1), 1));
-            searchChar = toUtf8(run.search.substr(static_cast<std::size_t>(c.searchPos - 1), 1));
+            inputChar = toUtf8(cp1251::byteNames(),
+                               run.input.substr(static_cast<std::size_t>(c.inputPos - 1), 1));
+            searchChar = toUtf8(cp1251::byteNames(),
+                                run.search.substr(static_cast<std::size_t>(c.searchPos - 1), 1));
             equal = c.equal ? "true" : "false";
         }
         record({w.step, w.shownBefore, w.drawn, inputPos, searchPos, inputChar, searchChar, equal,

@@ -3,6 +3,7 @@
 
 #include "tracedescribe.h"
 
+#include "cp1251names.h"
 #include "messages.h"
 #include "tracetable.h"
 
@@ -57,7 +58,7 @@ std::string outcomeWords(const TraceRun &run, const Press &press) {
         words = "not found: " +
                 notFoundWords(finalShift(press), lengthOf(run.search), lengthOf(run.input));
     } else {
-        words = "report \"" + toUtf8(message) + "\"";
+        words = "report \"" + toUtf8(cp1251::byteNames(), message) + "\"";
     }
     return resetAfterReport(press) ? words + ", reset" : words;
 }
@@ -67,7 +68,8 @@ std::string stepResult(const TraceRun &run, const Press &press) {
         return outcomeWords(run, press);
     }
     if (!press.shifts.empty() && !press.comparisons.empty()) {
-        return shiftWords(run.input, press.comparisons.front(), press.shifts.front());
+        return shiftWords(cp1251::byteNames(), run.input, press.comparisons.front(),
+                          press.shifts.front());
     }
     if (!press.before.shown && press.after.shown) {
         return "Shown set";
@@ -91,7 +93,7 @@ std::string stepComparison(const TraceRun &run, const Press &press) {
         return "";
     }
     const Comparison &c = press.comparisons.front();
-    std::string words = comparisonWords(run.input, run.search, c);
+    std::string words = comparisonWords(cp1251::byteNames(), run.input, run.search, c);
     const std::string *report = press.report();
     if (report && *report == foundMessage) {
         words += " at position " + num(c.searchPos);
@@ -171,7 +173,7 @@ TraceSummary summarize(const TraceRun &run) {
             ++summary.stepPresses;
         }
         if (const std::string *report = press.report()) {
-            summary.outcome = toUtf8(*report);
+            summary.outcome = toUtf8(cp1251::byteNames(), *report);
             if (*report == notFoundMessage) {
                 summary.noFitShift = finalShift(press);
             }

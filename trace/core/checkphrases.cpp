@@ -4,6 +4,7 @@
 #include "checkphrases.h"
 
 #include "accept.h"
+#include "cp1251names.h"
 #include "describe.h"
 #include "textfile.h"
 #include "utf8.h"
@@ -83,12 +84,12 @@ const char *conversionHint(Saved saved) {
 
 // What Accept says of the line as the input line, or nothing when it takes it.
 std::optional<std::string> acceptWords(const std::string &line) {
-    const std::optional<std::string> message = acceptMessage(line, "a");
+    const std::optional<std::string> message = bm::acceptMessage(line, "a");
     if (!message) {
         return std::nullopt;
     }
     const std::string first = message->substr(0, message->find('\n'));
-    return "Accept refuses it: \"" + toUtf8(first) + "\"";
+    return "Accept refuses it: \"" + toUtf8(cp1251::byteNames(), first) + "\"";
 }
 
 } // namespace
@@ -115,7 +116,8 @@ int checkPhrases(const std::string &path, std::ostream &out, std::ostream &err) 
         if (line.empty()) {
             out << "(empty)\n";
         } else {
-            out << visibleLine(line) << " (" << countOf(length, "character", "characters") << ")\n";
+            out << visibleLine(cp1251::byteNames(), line) << " ("
+                << countOf(length, "character", "characters") << ")\n";
         }
         if (const std::optional<std::string> refused = acceptWords(line)) {
             out << "  " << *refused << '\n';

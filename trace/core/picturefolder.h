@@ -5,24 +5,24 @@
 
 #include "tracerecord.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
-// Pictures of the strip area of the main window, one per Step press, drawn by the window's own
-// code on the offscreen platform.
+// The folder that bm-trace --pictures writes into, and the names of the pictures in it. The
+// pictures themselves are drawn by the main window's strips, in a library of their own that the
+// trace tool's program hands in as a PictureWriter; the rest of the trace never sees a window.
 
 // Makes dir ready for the pictures: creates it when it is missing, and removes the pictures of
 // an earlier run. Returns why it cannot be used: it is not a folder, it cannot be created, or it
 // holds anything but step pictures.
 std::optional<std::string> preparePictureFolder(const std::string &dir);
 
-// Draws the search's Step presses in a main window that is never shown and writes
-// dir/step-01.png, step-02.png, ..., each enlarged scale times without smoothing; after the
-// last press the strips as they stand while the outcome box is open. Creates the application
-// object on the offscreen platform when the process has none. Returns what went wrong, naming
-// the file, or nothing when all were written.
-std::optional<std::string> writePictures(const std::string &dir, const TraceRun &run, int scale);
-
 // The name of the picture of Step press number, of count presses: step-01.png, ..., with as
 // many digits as count needs, at least two.
 std::string pictureName(int number, int count);
+
+// Writes the pictures of a run into a prepared folder, enlarged scale times; returns what went
+// wrong, naming the file, or nothing when all were written.
+using PictureWriter = std::function<std::optional<std::string>(const std::string &dir,
+                                                               const TraceRun &run, int scale)>;

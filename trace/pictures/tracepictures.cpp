@@ -6,16 +6,15 @@
 #include "algorithm.h"
 #include "bitmap.h"
 #include "engine.h"
+#include "picturefolder.h"
 #include "tracefile.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QPixmap>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <memory>
@@ -30,11 +29,6 @@ namespace {
 
 QString qtPath(const std::string &path) {
     return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-}
-
-bool isPictureName(const QString &name) {
-    static const QRegularExpression pattern(QStringLiteral("^step-[0-9]{2,}\\.png$"));
-    return pattern.match(name).hasMatch();
 }
 
 // The main window's strips, drawn by the window itself; the outcome box is not shown but
@@ -91,44 +85,6 @@ std::unique_ptr<QApplication> widgetApplication() {
 
 } // namespace
 
-std::string pictureName(int number, int count) {
-    const int digits = std::max(2, static_cast<int>(std::to_string(count).size()));
-    std::string n = std::to_string(number);
-    return "step-" +
-           std::string(static_cast<std::size_t>(std::max(0, digits - int(n.size()))), '0') + n +
-           ".png";
-}
-
-std::optional<std::string> preparePictureFolder(const std::string &dir) {
-    const QString path = qtPath(dir);
-    const QFileInfo info(path);
-    if (info.exists() && !info.isDir()) {
-        return dir + " is not a folder";
-    }
-    if (!info.exists() && !QDir().mkpath(path)) {
-        return "cannot create the folder " + dir;
-    }
-    QDir folder(path);
-    if (!folder.isReadable()) {
-        return "cannot read the folder " + dir;
-    }
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (!isPictureName(entry.fileName()) || !entry.isFile() || entry.isSymLink()) {
-            return dir + " holds " + entry.fileName().toStdString() +
-                   ": give an empty folder, or one with only step pictures";
-        }
-    }
-    for (const QFileInfo &entry : entries) {
-        if (!folder.remove(entry.fileName())) {
-            return "cannot remove the earlier picture " +
-                   QDir(path).filePath(entry.fileName()).toStdString();
-        }
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 std::optional<std::string> drawPictures(const std::string &dir, const TraceRun &run, int scale) {
@@ -155,13 +111,13 @@ std::optional<std::string> drawPictures(const std::string &dir, const TraceRun &
     SearchState state;
     state.InputLine = run.input;
     state.SearchLine = run.search;
-    reset(state, view);
+    bm::reset(state, view);
     view.DrawCellStrip(StripLine::Input, state.InputLine);
     view.DrawCellStrip(StripLine::Search, state.SearchLine);
 
     const QDir folder(qtPath(dir));
     for (int number = 1; number <= count; ++number) {
-        step(state, view);
+        bm::step(state, view);
         QImage picture = view.underReport ? *view.underReport : view.take();
         view.underReport.reset();
         if (scale > 1) {

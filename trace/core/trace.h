@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "picturefolder.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -12,9 +14,10 @@
 // args are the command-line arguments after the program name, in UTF-8.
 // The quiz reads its answers from in. Returns the exit status: 0 when the trace reached an
 // outcome, 1 when the quiz's answers ended early or a file could not be written, 2 for a
-// refusal or a usage error.
+// refusal or a usage error. --pictures is drawn by pictures; without one it is refused.
 int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
-             std::ostream &err);
+             std::ostream &err, const PictureWriter &pictures = {});
 
 // The same with nothing on standard input: a quiz would end at its first question.
-int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+             const PictureWriter &pictures = {});

@@ -3,6 +3,7 @@
 
 #include "tracetable.h"
 
+#include "cp1251names.h"
 #include "tracedescribe.h"
 
 int BadCharacterTable::rowOf(char c) const {
@@ -33,7 +34,7 @@ std::string BadCharacterTable::rowName(int row) const {
     if (row >= static_cast<int>(rows.size())) {
         return "any other character";
     }
-    return visibleChar(rows[static_cast<std::size_t>(row)]);
+    return visibleChar(cp1251::byteNames(), rows[static_cast<std::size_t>(row)]);
 }
 
 BadCharacterTable badCharacterTable(const std::string &search) {

@@ -3,6 +3,7 @@
 
 #include "tracequiz.h"
 
+#include "cp1251names.h"
 #include "messages.h"
 #include "tracedescribe.h"
 #include "traceoptions.h"
@@ -33,7 +34,7 @@ std::string lowered(std::string text) {
 // A character in quotes for a question; a space and an invisible character are written as the
 // trace writes them, which needs no more quotes.
 std::string quotedChar(char byte) {
-    const std::string shown = visibleChar(byte);
+    const std::string shown = visibleChar(cp1251::byteNames(), byte);
     if (shown == "' '" || shown.starts_with("U+")) {
         return shown;
     }
@@ -97,7 +98,7 @@ bool Quiz::askShift(const Comparison &mismatch, const ShiftMove &move) {
     }
     const std::string expected = std::to_string(move.newShift);
     const bool right = *answer == expected;
-    const std::string reason = shiftWords(run.input, mismatch, move) + " (" +
+    const std::string reason = shiftWords(cp1251::byteNames(), run.input, mismatch, move) + " (" +
                                tableCellWords(table, c, mismatch.searchPos) + ")";
     out << (right ? "Right: " : "Not quite: the new Shift is " + expected + ". ") << reason << '\n';
     result.answers.push_back({question, *answer, expected, right});
@@ -159,7 +160,7 @@ QuizResult Quiz::play() {
         }
     }
 
-    out << '\n' << "Outcome: " << toUtf8(*last.report()) << '\n';
+    out << '\n' << "Outcome: " << toUtf8(cp1251::byteNames(), *last.report()) << '\n';
     const QuizAnswer &outcome = result.answers.front();
     out << (outcome.right ? "Right: " : "Not quite: ") << "you said the search line would "
         << (outcome.answer == "y" ? "" : "not ") << "be found.\n";

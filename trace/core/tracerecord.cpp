@@ -81,9 +81,9 @@ TraceRun traceSearch(const std::string &input, const std::string &search,
         press.before = positionOf(state);
         recorder.press = &press;
         if (isRun) {
-            fullRun(state, recorder, &recorder);
+            bm::fullRun(state, recorder, &recorder);
         } else {
-            step(state, recorder, &recorder);
+            bm::step(state, recorder, &recorder);
         }
         recorder.press = nullptr;
         press.after = positionOf(state);

@@ -3,6 +3,7 @@
 
 #include "checkedoutput.h"
 #include "trace.h"
+#include "tracepictures.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,8 @@ int main(int argc, char **argv) {
     // Everything bm-trace prints on standard output goes through one checked buffer.
     CheckedOutput output(STDOUT_FILENO);
     std::streambuf *const previous = std::cout.rdbuf(&output);
-    const int status =
-        runTrace(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
+    const int status = runTrace(std::vector<std::string>(argv + 1, argv + argc), std::cin,
+                                std::cout, std::cerr, writePictures);
     std::cout.rdbuf(previous);
     if (const int error = output.finish()) {
         std::fprintf(stderr, "bm-trace: write error: %s\n", std::strerror(error));

@@ -6,10 +6,10 @@
 #include "accept.h"
 #include "checkphrases.h"
 #include "cp1251.h"
+#include "picturefolder.h"
 #include "tracefile.h"
 #include "traceoptions.h"
 #include "traceoutput.h"
-#include "tracepictures.h"
 #include "tracequiz.h"
 #include "tracerecord.h"
 #include "utf8.h"
@@ -54,7 +54,7 @@ Converted toWindows1251(const char *name, const std::string &utf8) {
 } // namespace
 
 int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
-             std::ostream &err) {
+             std::ostream &err, const PictureWriter &pictures) {
     const ParsedOptions parsed = parseTraceOptions(args);
     if (parsed.options.help) {
         out << traceHelp;
@@ -83,7 +83,7 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
             return 2;
         }
     }
-    if (const std::optional<std::string> refused = acceptMessage(input.bytes, search.bytes)) {
+    if (const std::optional<std::string> refused = bm::acceptMessage(input.bytes, search.bytes)) {
         err << "bm-trace: " << cp1251::decode(*refused).toStdString() << '\n';
         return 2;
     }
@@ -96,6 +96,10 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
             return 2;
         }
     }
+    if (options.pictures && !pictures) {
+        err << "bm-trace: this build draws no pictures\n";
+        return 2;
+    }
     if (options.pictures) {
         if (const std::optional<std::string> refused = preparePictureFolder(*options.pictures)) {
             err << "bm-trace: " << *refused << '\n';
@@ -106,7 +110,7 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
     const TraceRun run = traceSearch(input.bytes, search.bytes, options.runAfter);
     if (options.pictures) {
         if (const std::optional<std::string> failed =
-                writePictures(*options.pictures, run, options.scale)) {
+                pictures(*options.pictures, run, options.scale)) {
             err << "bm-trace: " << *failed << '\n';
             return 1;
         }
@@ -143,7 +147,8 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
     return 0;
 }
 
-int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+int runTrace(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+             const PictureWriter &pictures) {
     std::istringstream nothing;
-    return runTrace(args, nothing, out, err);
+    return runTrace(args, nothing, out, err, pictures);
 }

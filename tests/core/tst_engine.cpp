@@ -32,7 +32,7 @@ bool isIdle(const SearchState &s) {
 int stepsToOutcome(SearchState &s, Recorder &view, std::string &outcome) {
     for (int press = 1; press <= 1000; ++press) {
         view.calls.clear();
-        step(s, view);
+        bm::step(s, view);
         for (const std::string &c : view.calls) {
             if (c.rfind("ShowReport ", 0) == 0) {
                 outcome = c;
@@ -104,10 +104,10 @@ void EngineTest::workedExample() {
     SearchState s = ready("here is a simple example", "example");
     Recorder view;
     for (int i = 1; i < press; ++i) {
-        step(s, view);
+        bm::step(s, view);
     }
     view.calls.clear();
-    step(s, view);
+    bm::step(s, view);
     QCOMPARE(QString::fromStdString(view.take()), calls);
     QCOMPARE(s.Shift, shift);
     QCOMPARE(s.CmpIndex, cmpIndex);
@@ -172,7 +172,7 @@ void EngineTest::stepEdgeCases() {
 
     SearchState s = ready(input.toLatin1().toStdString(), search.toLatin1().toStdString());
     Recorder view;
-    step(s, view);
+    bm::step(s, view);
     QCOMPARE(QString::fromStdString(view.take()), firstStep);
 
     s = ready(s.InputLine, s.SearchLine);
@@ -212,7 +212,7 @@ void EngineTest::fullRunOutcomes() {
 
     SearchState s = ready(input.toStdString(), search.toStdString());
     Recorder view;
-    fullRun(s, view);
+    bm::fullRun(s, view);
     // A run draws nothing: the report, then reset.
     QCOMPARE(view.take(), (isFound ? found : notFound) + "; " + resetCalls);
     QVERIFY(isIdle(s));
@@ -244,7 +244,7 @@ void EngineTest::fullRunAfterSteps() {
     SearchState s = ready(input.toStdString(), search.toStdString());
     Recorder view;
     for (int i = 0; i < steps; ++i) {
-        step(s, view);
+        bm::step(s, view);
     }
     QVERIFY2(view.take().find("ShowReport") == std::string::npos, "steps reached the outcome");
     const bool shownBefore = s.Shown;
@@ -257,7 +257,7 @@ void EngineTest::fullRunAfterSteps() {
     } watch;
     watch.s = &s;
     watch.before = shownBefore;
-    fullRun(s, view, &watch);
+    bm::fullRun(s, view, &watch);
     QVERIFY2(!watch.changed, "the run changed Shown");
     QCOMPARE(view.take(), (isFound ? found : notFound) + "; " + resetCalls);
     QVERIFY(isIdle(s));
@@ -267,14 +267,14 @@ void EngineTest::resetEndsTheSearch() {
     SearchState s = ready("here is a simple example", "example");
     Recorder view;
     for (int i = 0; i < 4; ++i) {
-        step(s, view);
+        bm::step(s, view);
     }
     QVERIFY(s.Shown);
     view.calls.clear();
-    reset(s, view);
+    bm::reset(s, view);
     QCOMPARE(view.take(), resetCalls);
     QVERIFY(isIdle(s));
-    reset(s, view);
+    bm::reset(s, view);
     QCOMPARE(view.take(), resetCalls);
     QVERIFY(isIdle(s));
     QCOMPARE(s.InputLine, std::string("here is a simple example"));
@@ -291,13 +291,13 @@ void EngineTest::secondSearchBehavesLikeTheFirst() {
     s.InputLine = "abc";
     s.SearchLine = "abc";
     view.calls.clear();
-    step(s, view);
+    bm::step(s, view);
     QCOMPARE(view.take(), std::string("ClearArrowStrips; DrawArrowPair 3 3"));
     QVERIFY(s.Shown);
 
-    fullRun(s, view);
+    bm::fullRun(s, view);
     QCOMPARE(view.take(), found + "; " + resetCalls);
-    fullRun(s, view);
+    bm::fullRun(s, view);
     QCOMPARE(view.take(), found + "; " + resetCalls);
     QCOMPARE(stepsToOutcome(s, view, outcome), 4);
     QCOMPARE(outcome, found);
@@ -350,7 +350,7 @@ std::string checkPair(const std::string &input, const std::string &search) {
         SearchState run = stepping;
         check.s = &run;
         view.calls.clear();
-        fullRun(run, view, &check);
+        bm::fullRun(run, view, &check);
         if (!check.fault.empty()) {
             return check.fault;
         }
@@ -359,7 +359,7 @@ std::string checkPair(const std::string &input, const std::string &search) {
         }
         check.s = &stepping;
         view.calls.clear();
-        step(stepping, view, &check);
+        bm::step(stepping, view, &check);
         if (!check.fault.empty()) {
             return check.fault;
         }

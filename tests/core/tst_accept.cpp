@@ -43,7 +43,7 @@ void AcceptTest::checks() {
     QFETCH(QByteArray, search);
     QFETCH(QByteArray, message);
 
-    const auto result = acceptMessage(input.toStdString(), search.toStdString());
+    const auto result = bm::acceptMessage(input.toStdString(), search.toStdString());
     QCOMPARE(QByteArray::fromStdString(result.value_or("")), message);
     QCOMPARE(result.has_value(), !message.isEmpty());
 }

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: The bm-visualizer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "cp1251names.h"
+
+#include "cp1251.h"
+
+#include <QString>
+
+namespace cp1251 {
+
+namespace {
+
+ByteName nameOf(char byte) {
+    const QString c = decode(std::string_view(&byte, 1));
+    const char16_t code = c.isEmpty() ? 0 : c[0].unicode();
+    const bool printable = c.size() == 1 && c[0].isPrint();
+    ByteName name;
+    name.text = c.toStdString();
+    if (code < 0x20) {
+        name.inLine = QString(QChar(0x2400 + code)).toStdString();
+    } else if (code == 0x7F) {
+        name.inLine = QString(QChar(0x2421)).toStdString();
+    } else if (code == u' ' || printable) {
+        name.inLine = name.text;
+    } else {
+        name.inLine = QString(QChar(QChar::ReplacementCharacter)).toStdString();
+    }
+    if (code == u' ') {
+        name.inSentence = "' '";
+    } else if (!printable) {
+        name.inSentence = describe(code).toStdString();
+    } else {
+        name.inSentence = name.text;
+    }
+    return name;
+}
+
+} // namespace
+
+const ByteNames &byteNames() {
+    static const ByteNames names = [] {
+        ByteNames all;
+        for (int byte = 0; byte < 256; ++byte) {
+            all[static_cast<std::size_t>(byte)] = nameOf(static_cast<char>(byte));
+        }
+        return all;
+    }();
+    return names;
+}
+
+} // namespace cp1251
