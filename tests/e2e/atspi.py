@@ -19,14 +19,14 @@ import subprocess
 import time
 import warnings
 
-from xsession import WAIT, _die_with_parent, fail, poll, read_line
+from xsession import WAIT, die_with_parent, fail, poll, read_line
 
 _LAUNCHER_PLACES = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 
 
 def _own_group():
     os.setsid()
-    _die_with_parent()
+    die_with_parent()
 
 
 def _stop_group(proc):

@@ -41,7 +41,7 @@ import zlib
 
 from atspi import Reader, SessionBus
 from visualizer import APP_TITLE, BLACK, MAIN_TITLE, RED
-from xsession import WAIT, Failed, _die_with_parent, _stop, fail, poll, step
+from xsession import WAIT, Failed, die_with_parent, stop_process, fail, poll, step
 
 FOUND = "Substring was found. Congratulations!"
 SKIP = 77
@@ -72,7 +72,7 @@ class Session:
     def _start(self, command, **kwargs):
         group = {"process_group": self.group} if self.group else {"process_group": 0}
         proc = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
-                                preexec_fn=_die_with_parent, **group, **kwargs)
+                                preexec_fn=die_with_parent, **group, **kwargs)
         self.group = self.group or proc.pid
         return proc
 
@@ -172,7 +172,7 @@ class Session:
         output = open(os.path.join(self.tmp, "program.log"), "w+")
         proc = subprocess.Popen(list(wrapper) + command, cwd=work, env=env,
                                 stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
-                                preexec_fn=_die_with_parent, process_group=self.group)
+                                preexec_fn=die_with_parent, process_group=self.group)
         proc.output = output
         return proc
 
@@ -352,7 +352,7 @@ def scenario_no_plugin(args, session):
 
 
 def stop(proc):
-    _stop(proc)
+    stop_process(proc)
     proc.output.close()
 
 

@@ -53,7 +53,7 @@ def colour(rgb):
     return "#%02X%02X%02X" % rgb
 
 
-def _die_with_parent():
+def die_with_parent():
     # If the driver itself is killed (a ctest time-out), its children go too.
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
@@ -91,7 +91,7 @@ def read_line(fd, timeout=WAIT):
     return line
 
 
-def _stop(proc):
+def stop_process(proc):
     if proc.poll() is None:
         proc.terminate()
         try:
@@ -151,7 +151,7 @@ class Desktop:
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                  f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-br", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log,
-                stderr=self.log, preexec_fn=_die_with_parent)
+                stderr=self.log, preexec_fn=die_with_parent)
         except OSError as error:
             os.close(read_end)
             self.log.close()
@@ -169,7 +169,7 @@ class Desktop:
         return self
 
     def __exit__(self, *exc):
-        _stop(self.server)
+        stop_process(self.server)
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
@@ -305,7 +305,7 @@ class Program:
         try:
             self.proc = subprocess.Popen(self.command, cwd=workdir, env=env,
                                          stdin=subprocess.DEVNULL, stdout=self.output,
-                                         stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                                         stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         except OSError as error:
             self.output.close()
             shutil.rmtree(self.tmp, ignore_errors=True)
@@ -315,7 +315,7 @@ class Program:
 
     def __exit__(self, *exc):
         self.desktop.watched.remove(self)
-        _stop(self.proc)
+        stop_process(self.proc)
         self.output.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
