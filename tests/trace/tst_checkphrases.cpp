@@ -202,7 +202,7 @@ void CheckPhrasesTest::usage_data() {
     QTest::addColumn<QByteArray>("message");
 
     QTest::newRow("no FILE") << QStringList{"--check-phrases"}
-                             << QByteArray("--check-phrases needs a FILE");
+                             << QByteArray("Missing value after '--check-phrases'.");
     QTest::newRow("with lines") << QStringList{"--check-phrases", "phrases.txt", "a", "b"}
                                 << QByteArray("--check-phrases takes no INPUT or SEARCH");
     QTest::newRow("with --log") << QStringList{"--log", "--check-phrases=phrases.txt"}

@@ -175,6 +175,9 @@ void TraceTest::log_data() {
     QTest::newRow("xyzabc, run after 3 steps")
         << QByteArrayList{"--log", "--run-after", "3", "xyzabc", "abc"}
         << xyzabcFirstThree + QStringList{"run"} + found;
+    QTest::newRow("one dash is as good as two")
+        << QByteArrayList{"-log", "-run-after", "3", "xyzabc", "abc"}
+        << xyzabcFirstThree + QStringList{"run"} + found;
     QTest::newRow("run after more steps than the search takes")
         << QByteArrayList{"--run-after=10", "--log", "xyzabc", "abc"} << xyzabcToTheEnd;
     QTest::newRow("run at once, m > n") << QByteArrayList{"--log", "--run-after", "0", "ab", "abc"}
@@ -556,9 +559,18 @@ void TraceTest::refusals_data() {
                                  << QByteArray("Too long string!\n\rabcdefgh") << false;
 
     QTest::newRow("unknown option")
-        << QByteArrayList{"--bogus", "a", "b"} << QByteArray("unknown option '--bogus'") << true;
+        << QByteArrayList{"--bogus", "a", "b"} << QByteArray("Unknown option 'bogus'.") << true;
     QTest::newRow("unknown short option")
-        << QByteArrayList{"a", "-x", "b"} << QByteArray("unknown option '-x'") << true;
+        << QByteArrayList{"a", "-x", "b"} << QByteArray("Unknown option 'x'.") << true;
+    QTest::newRow("a single dash names one option")
+        << QByteArrayList{"-bogus", "a", "b"} << QByteArray("Unknown option 'bogus'.") << true;
+    QTest::newRow("unknown option with a value")
+        << QByteArrayList{"--bogus=1", "a", "b"} << QByteArray("Unknown option 'bogus'.") << true;
+    QTest::newRow("an option's name is not UTF-8, and comes back as given")
+        << QByteArrayList{"--b\xffx", "a", "b"} << QByteArray("Unknown option 'b\xffx'.") << true;
+    QTest::newRow("a value for an option that takes none")
+        << QByteArrayList{"--log=1", "a", "b"} << QByteArray("Unexpected value after '--log'.")
+        << true;
     QTest::newRow("--log with --csv")
         << QByteArrayList{"--log", "--csv", "a", "b"}
         << QByteArray("--log and --csv cannot be used together") << true;
@@ -569,7 +581,7 @@ void TraceTest::refusals_data() {
     QTest::newRow("extra argument")
         << QByteArrayList{"a", "b", "c"} << QByteArray("unexpected argument 'c'") << true;
     QTest::newRow("K missing") << QByteArrayList{"a", "b", "--run-after"}
-                               << QByteArray("--run-after needs a number K") << true;
+                               << QByteArray("Missing value after '--run-after'.") << true;
     QTest::newRow("K not a number")
         << QByteArrayList{"--run-after", "x", "a", "b"}
         << QByteArray("--run-after: 'x' is not a non-negative integer") << true;
@@ -603,8 +615,9 @@ void TraceTest::refusals_data() {
     QTest::newRow("--answers-csv twice")
         << QByteArrayList{"--quiz", "--answers-csv", "x.csv", "--answers-csv=y.csv", "a", "b"}
         << QByteArray("--answers-csv given more than once") << true;
-    QTest::newRow("--answers-csv without FILE") << QByteArrayList{"a", "b", "--answers-csv"}
-                                                << QByteArray("--answers-csv needs a FILE") << true;
+    QTest::newRow("--answers-csv without FILE")
+        << QByteArrayList{"a", "b", "--answers-csv"}
+        << QByteArray("Missing value after '--answers-csv'.") << true;
     QTest::newRow("--force without --answers-csv")
         << QByteArrayList{"--quiz", "--force", "a", "b"}
         << QByteArray("--force needs --answers-csv") << true;
@@ -617,8 +630,9 @@ void TraceTest::refusals_data() {
     QTest::newRow("--scale not a number")
         << QByteArrayList{"--pictures", "p", "--scale", "2x", "a", "b"}
         << QByteArray("--scale: '2x' is not a number from 1 to 4") << true;
-    QTest::newRow("--pictures without DIR") << QByteArrayList{"a", "b", "--pictures"}
-                                            << QByteArray("--pictures needs a folder DIR") << true;
+    QTest::newRow("--pictures without DIR")
+        << QByteArrayList{"a", "b", "--pictures"} << QByteArray("Missing value after '--pictures'.")
+        << true;
     QTest::newRow("--pictures with an empty DIR")
         << QByteArrayList{"--pictures=", "a", "b"}
         << QByteArray("--pictures needs a name, not an empty one") << true;

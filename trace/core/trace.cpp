@@ -57,7 +57,7 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
              std::ostream &err, const PictureWriter &pictures) {
     const ParsedOptions parsed = parseTraceOptions(args);
     if (parsed.options.help) {
-        out << traceHelp;
+        out << traceHelp();
         return 0;
     }
     if (parsed.options.version) {

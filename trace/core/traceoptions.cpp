@@ -3,6 +3,11 @@
 
 #include "traceoptions.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -14,13 +19,10 @@ const char traceUsage[] =
     "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --check-phrases FILE";
 
-const char traceHelp[] =
-    "usage: bm-trace [--log | --csv | --latex] [--pictures DIR [--scale N]]\n"
-    "                [--run-after K] [--] INPUT SEARCH\n"
-    "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
-    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
-    "       bm-trace --check-phrases FILE\n"
-    "\n"
+namespace {
+
+// What --help prints after the usage.
+const char helpBody[] =
     "Traces a Boyer-Moore search with the bad-character rule for SEARCH in INPUT,\n"
     "one Step press at a time, as the visualiser shows it, for worksheets.\n"
     "INPUT (1 to 55 characters) and SEARCH (1 to 7) are UTF-8 text whose characters\n"
@@ -80,6 +82,12 @@ const char traceHelp[] =
     "for a refused line, a refused file or folder, an unreadable phrase file or a\n"
     "usage error.\n";
 
+} // namespace
+
+std::string traceHelp() {
+    return std::string(traceUsage) + "\n\n" + helpBody;
+}
+
 std::optional<int> parseCount(const std::string &text) {
     if (text.empty()) {
         return std::nullopt;
@@ -97,6 +105,20 @@ std::optional<int> parseCount(const std::string &text) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// The parser sees the arguments one byte per character, so that a line that is not valid
+// UTF-8 comes back byte for byte and is refused later with the position of its bad byte.
+QString asLatin1(const std::string &bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string asBytes(const QString &latin1) {
+    return latin1.toLatin1().toStdString();
+}
+
+} // namespace
+
 ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     ParsedOptions parsed;
     TraceOptions &options = parsed.options;
@@ -105,82 +127,82 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
             parsed.error = why;
         }
     };
-    // The output forms given, in order: at most one of them may be.
+
+    // The help is traceHelp, so the options carry no descriptions of their own.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version(QStringLiteral("version"), {});
+    const QCommandLineOption force(QStringLiteral("force"), {});
+    const QCommandLineOption runAfter(QStringLiteral("run-after"), {}, QStringLiteral("K"));
+    const QCommandLineOption answersCsv(QStringLiteral("answers-csv"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption checkPhrases(QStringLiteral("check-phrases"), {},
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption pictures(QStringLiteral("pictures"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption scale(QStringLiteral("scale"), {}, QStringLiteral("N"));
+    // The output forms, at most one of which may be given.
+    const std::pair<QString, TraceFormat> formNames[] = {
+        {QStringLiteral("log"), TraceFormat::Log},
+        {QStringLiteral("csv"), TraceFormat::Csv},
+        {QStringLiteral("latex"), TraceFormat::Latex},
+        {QStringLiteral("quiz"), TraceFormat::Quiz}};
+
+    QCommandLineParser parser;
+    // "-name" is one option, as "--name" is, so that a refused one is named whole.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({help, version, force, runAfter, answersCsv, checkPhrases, pictures, scale});
+    for (const auto &[name, form] : formNames) {
+        parser.addOption(QCommandLineOption(name, {}));
+    }
+    QStringList arguments{QStringLiteral("bm-trace")};
+    for (const std::string &arg : args) {
+        arguments.append(asLatin1(arg));
+    }
+    if (!parser.parse(arguments)) {
+        fail(asBytes(parser.errorText()));
+    }
+    options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
+    options.force = parser.isSet(force);
+    for (const QString &line : parser.positionalArguments()) {
+        options.lines.push_back(asBytes(line));
+    }
+
+    // The value of an option that may be given once.
+    const auto once = [&](const QCommandLineOption &option) -> std::optional<std::string> {
+        const QStringList values = parser.values(option);
+        if (values.size() > 1) {
+            fail("--" + asBytes(option.names().constFirst()) + " given more than once");
+        }
+        if (values.isEmpty()) {
+            return std::nullopt;
+        }
+        return asBytes(values.constFirst());
+    };
+    const std::optional<std::string> runAfterText = once(runAfter);
+    options.answersCsv = once(answersCsv);
+    options.checkPhrases = once(checkPhrases);
+    options.pictures = once(pictures);
+    const std::optional<std::string> scaleText = once(scale);
+
+    // The output forms given, in order.
     std::vector<std::pair<std::string, TraceFormat>> forms;
-    bool endOfOptions = false;
-    // The values of --run-after and --scale as given, read once all options are known.
-    std::optional<std::string> runAfter;
-    std::optional<std::string> scale;
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        // The value of an option that takes one, as "--name VALUE" or "--name=VALUE".
-        const auto valueOf = [&](const std::string &name,
-                                 const char *what) -> std::optional<std::string> {
-            if (arg == name) {
-                if (i + 1 == args.size()) {
-                    fail(name + " needs " + what);
-                    return std::nullopt;
-                }
-                return args[++i];
+    for (const QString &name : parser.optionNames()) {
+        for (const auto &[formName, form] : formNames) {
+            if (name == formName) {
+                forms.emplace_back("--" + asBytes(name), form);
             }
-            return arg.substr(name.size() + 1);
-        };
-        const auto takesValue = [&arg](const std::string &name) {
-            return arg == name || arg.starts_with(name + "=");
-        };
-        const auto once = [&](const std::string &name, const char *what,
-                              std::optional<std::string> &slot) {
-            const std::optional<std::string> value = valueOf(name, what);
-            if (value && slot) {
-                fail(name + " given more than once");
-            } else if (value) {
-                slot = value;
-            }
-        };
-        if (endOfOptions || arg.size() < 2 || arg[0] != '-') {
-            options.lines.push_back(arg);
-        } else if (arg == "--") {
-            endOfOptions = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--log") {
-            forms.emplace_back(arg, TraceFormat::Log);
-        } else if (arg == "--csv") {
-            forms.emplace_back(arg, TraceFormat::Csv);
-        } else if (arg == "--latex") {
-            forms.emplace_back(arg, TraceFormat::Latex);
-        } else if (arg == "--quiz") {
-            forms.emplace_back(arg, TraceFormat::Quiz);
-        } else if (arg == "--force") {
-            options.force = true;
-        } else if (takesValue("--run-after")) {
-            once("--run-after", "a number K", runAfter);
-        } else if (takesValue("--answers-csv")) {
-            once("--answers-csv", "a FILE", options.answersCsv);
-        } else if (takesValue("--check-phrases")) {
-            once("--check-phrases", "a FILE", options.checkPhrases);
-        } else if (takesValue("--pictures")) {
-            once("--pictures", "a folder DIR", options.pictures);
-        } else if (takesValue("--scale")) {
-            once("--scale", "a number N", scale);
-        } else {
-            fail("unknown option '" + arg + "'");
         }
     }
 
-    if (runAfter) {
-        options.runAfter = parseCount(*runAfter);
+    if (runAfterText) {
+        options.runAfter = parseCount(*runAfterText);
         if (!options.runAfter) {
-            fail("--run-after: '" + *runAfter + "' is not a non-negative integer");
+            fail("--run-after: '" + *runAfterText + "' is not a non-negative integer");
         }
     }
-    if (scale) {
-        const std::optional<int> n = parseCount(*scale);
+    if (scaleText) {
+        const std::optional<int> n = parseCount(*scaleText);
         if (!n || *n < 1 || *n > 4) {
-            fail("--scale: '" + *scale + "' is not a number from 1 to 4");
+            fail("--scale: '" + *scaleText + "' is not a number from 1 to 4");
         } else {
             options.scale = *n;
         }
@@ -209,11 +231,11 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     if (options.force && !options.answersCsv) {
         fail("--force needs --answers-csv");
     }
-    if (scale && !options.pictures) {
+    if (scaleText && !options.pictures) {
         fail("--scale needs --pictures");
     }
     if (options.checkPhrases) {
-        if (!forms.empty() || runAfter || options.pictures) {
+        if (!forms.empty() || runAfterText || options.pictures) {
             fail("--check-phrases cannot be used with --log, --csv, --latex, --quiz, --pictures or "
                  "--run-after");
         } else if (!options.lines.empty()) {

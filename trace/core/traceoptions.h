@@ -43,6 +43,6 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args);
 // the same as INT_MAX. Nothing for anything else, an empty text included.
 std::optional<int> parseCount(const std::string &text);
 
-// The one-line synopsis and the full --help text.
+// The synopsis, printed after a usage error, and the full --help text, which begins with it.
 extern const char traceUsage[];
-extern const char traceHelp[];
+std::string traceHelp();
