@@ -16,11 +16,6 @@ void addSentence(std::string &words, const std::string &sentence) {
     words += sentence;
 }
 
-// "position 7 against search position 7", after "input".
-std::string pairWords(int inputPos, int searchPos) {
-    return "position " + num(inputPos) + " against search position " + num(searchPos);
-}
-
 } // namespace
 
 std::string lineWords(const ByteNames &names, const std::string &bytes) {
@@ -69,7 +64,7 @@ std::string PressNarration::stepWords(const SearchState &after) const {
         return words;
     }
     const Comparison &c = comparisons.front();
-    words += "Input " + pairWords(c.inputPos, c.searchPos) + ": " +
+    words += capitalized(pairWords(c.inputPos, c.searchPos)) + ": " +
              comparisonWords(names, input, search, c) + (c.equal ? ", equal." : ", not equal.");
     if (report) {
         return words;
@@ -78,8 +73,8 @@ std::string PressNarration::stepWords(const SearchState &after) const {
         return words + " Next press: " + shiftWords(names, input, c, shifts.front()) + ".";
     }
     if (after.CmpIndex < c.searchPos) {
-        return words + " Next: input " + pairWords(after.Shift + after.CmpIndex, after.CmpIndex) +
-               ".";
+        return words + " " +
+               capitalized(nextPairWords(after.Shift + after.CmpIndex, after.CmpIndex)) + ".";
     }
     return words + " Shown set.";
 }

@@ -30,7 +30,7 @@ QStringList tableRow(const QStringList &lines, const QString &step) {
     }
     const QString &titles = lines[header];
     QList<qsizetype> starts{0};
-    for (const char *title : {"Shown before", "Drawn", "Comparison", "Result", "Table cell"}) {
+    for (const char *title : {"Drawn", "Comparison", "Result", "Table cell"}) {
         starts.append(titles.indexOf(QLatin1String(title)));
     }
     for (qsizetype i = header + 2; i < lines.size() && !lines[i].isEmpty(); ++i) {
@@ -40,7 +40,7 @@ QStringList tableRow(const QStringList &lines, const QString &step) {
             cells.append(lines[i].mid(starts[c], end - starts[c]).trimmed());
         }
         if (cells.first() == step) {
-            return cells.mid(1, 4);
+            return cells.mid(1, 3);
         }
     }
     return {"no row " + step};
@@ -116,6 +116,8 @@ private slots:
     void tableRows();
     void summary_data();
     void summary();
+    void naiveWins_data();
+    void naiveWins();
     void csvRecords_data();
     void csvRecords();
     void csvQuoting_data();
@@ -242,63 +244,87 @@ void TraceTest::lineRulers() {
 void TraceTest::tableRows_data() {
     QTest::addColumn<QByteArrayList>("args");
     QTest::addColumn<QString>("step");
-    QTest::addColumn<QStringList>("cells"); // Shown before, Drawn, Comparison, Result
+    QTest::addColumn<QStringList>("cells"); // Drawn, Comparison, Result
 
     const QByteArrayList worked{workedInput, workedSearch};
     QTest::newRow("worked 1: no s, jump past it")
         << worked << "1"
-        << QStringList{"false", "clear, (7, 7)", "s against e",
-                       "no s left of position 7: Shift 0 → 7"};
+        << QStringList{"clear, (7, 7)", "'s' against 'e'",
+                       "No 's' left of search position 7: move by 7, alignment 0 to 7"};
     QTest::newRow("worked 2: p at position 5")
         << worked << "2"
-        << QStringList{"false", "clear, (14, 7)", "p against e", "p at position 5: Shift 7 → 9"};
+        << QStringList{"clear, (14, 7)", "'p' against 'e'",
+                       "'p' at search position 5: move by 2, alignment 7 to 9"};
     QTest::newRow("worked 3: shows the first match")
-        << worked << "3" << QStringList{"false", "clear, (16, 7)", "e against e", "Shown set"};
+        << worked << "3"
+        << QStringList{"clear, (16, 7)", "'e' against 'e'",
+                       "The first comparison of this alignment is shown"};
     QTest::newRow("worked 4: compares it again, moves left")
-        << worked << "4" << QStringList{"true", "(16, 7), (15, 6)", "e against e", "CmpIndex 6"};
+        << worked << "4"
+        << QStringList{"(16, 7), (15, 6)", "'e' against 'e'",
+                       "Next: input position 15 against search position 6"};
     QTest::newRow("worked 8: mismatch inside the alignment")
         << worked << "8"
-        << QStringList{"true", "(12, 3)", "i against a", "no i left of position 3: Shift 9 → 12"};
+        << QStringList{"(12, 3)", "'i' against 'a'",
+                       "No 'i' left of search position 3: move by 3, alignment 9 to 12"};
     QTest::newRow("worked 9: x at position 2")
         << worked << "9"
-        << QStringList{"false", "clear, (19, 7)", "x against e", "x at position 2: Shift 12 → 17"};
+        << QStringList{"clear, (19, 7)", "'x' against 'e'",
+                       "'x' at search position 2: move by 5, alignment 12 to 17"};
     QTest::newRow("worked 17: found")
         << worked << "17"
-        << QStringList{"true", "(18, 1), then clear", "e against e at position 1",
-                       "found message, reset"};
+        << QStringList{"(18, 1), then clear", "'e' against 'e' at search position 1",
+                       "Found; display cleared"};
     QTest::newRow("run after 3 steps")
         << QByteArrayList{"--run-after", "3", "xyzabc", "abc"} << "run"
-        << QStringList{"true", "—", "3 comparisons (1 again)", "found message, reset"};
+        << QStringList{"—", "3 comparisons (1 again)", "Found; display cleared"};
     QTest::newRow("run from the start, found")
         << QByteArrayList{"--run-after", "0", workedInput, workedSearch} << "run"
-        << QStringList{"false", "—", "15 comparisons",
-                       "Shift 0 → 7 → 9 → 12 → 17, found message, reset"};
+        << QStringList{"—", "15 comparisons",
+                       "Moves to alignments 7, 9, 12, 17; found; display cleared"};
     QTest::newRow("run from the start, not found")
         << QByteArrayList{"--run-after", "0", "abcabc", "abd"} << "run"
-        << QStringList{"false", "—", "2 comparisons",
-                       "Shift 0 → 3 → 6, not found: SearchLine no longer fits "
-                       "(Shift + m = 9 > n = 6), reset"};
+        << QStringList{"—", "2 comparisons",
+                       "Moves to alignments 3, 6; not found, the search line no longer fits: it "
+                       "would end at position 9 of 6; display cleared"};
+    QTest::newRow("run after one step, one move")
+        << QByteArrayList{"--run-after", "1", "abcabc", "abd"} << "run"
+        << QStringList{"—", "1 comparison",
+                       "Moves to alignment 6; not found, the search line no longer fits: it "
+                       "would end at position 9 of 6; display cleared"};
     QTest::newRow("not found by a step")
         << QByteArrayList{"abc", "abd"} << "2"
-        << QStringList{"false", "clear", "—",
-                       "not found: SearchLine no longer fits (Shift + m = 6 > n = 3), reset"};
+        << QStringList{"clear", "—",
+                       "Not found, the search line no longer fits: it would end at position 6 "
+                       "of 3; display cleared"};
     QTest::newRow("m > n") << QByteArrayList{"ab", "abc"} << "1"
-                           << QStringList{"false", "clear", "—",
-                                          "not found: SearchLine does not fit (m = 3 > n = 2), "
-                                          "reset"};
-    QTest::newRow("a space is quoted") << QByteArrayList{"ab c", "c"} << "3"
-                                       << QStringList{"false", "clear, (3, 1)", "' ' against c",
-                                                      "no ' ' left of position 1: Shift 2 → 3"};
+                           << QStringList{"clear", "—",
+                                          "Not found, the search line does not fit: it would "
+                                          "end at position 3 of 2; display cleared"};
+    QTest::newRow("a space is quoted")
+        << QByteArrayList{"ab c", "c"} << "3"
+        << QStringList{"clear, (3, 1)", "' ' against 'c'",
+                       "No ' ' left of search position 1: move by 1, alignment 2 to 3"};
+    QTest::newRow("a comma is quoted like any other character")
+        << QByteArrayList{"ab,cd,e", "d,e"} << "1"
+        << QStringList{"clear, (3, 3)", "',' against 'e'",
+                       "',' at search position 2: move by 1, alignment 0 to 1"};
+    QTest::newRow("the quotation mark itself")
+        << QByteArrayList{"a'b", "b"} << "2"
+        << QStringList{"clear, (2, 1)", "''' against 'b'",
+                       "No ''' left of search position 1: move by 1, alignment 1 to 2"};
     QTest::newRow("a control character is named")
         << QByteArrayList{"a\nb", "\n"} << "2"
-        << QStringList{"false", "clear, (2, 1)", "U+000A against U+000A", "Shown set"};
+        << QStringList{"clear, (2, 1)", "U+000A against U+000A",
+                       "The first comparison of this alignment is shown"};
     QTest::newRow("Cyrillic, aligned by characters")
         << QByteArrayList{"серая кошка спит", "кошка"} << "2"
-        << QStringList{"false", "clear, (10, 5)", "к against а", "к at position 4: Shift 5 → 6"};
+        << QStringList{"clear, (10, 5)", "'к' against 'а'",
+                       "'к' at search position 4: move by 1, alignment 5 to 6"};
     QTest::newRow("Cyrillic, found")
         << QByteArrayList{"серая кошка спит", "кошка"} << "8"
-        << QStringList{"true", "(7, 1), then clear", "к against к at position 1",
-                       "found message, reset"};
+        << QStringList{"(7, 1), then clear", "'к' against 'к' at search position 1",
+                       "Found; display cleared"};
 }
 
 void TraceTest::tableRows() {
@@ -321,9 +347,9 @@ void TraceTest::summary_data() {
     QTest::addColumn<QString>("neverExamined");
     QTest::addColumn<int>("naive");
 
-    // Naive counts by hand, e.g. the worked example: one comparison at each of the 17 Shifts
-    // 0 to 16, one more at Shifts 1, 3 and 15 (an e matches, then x does not), and 7 at
-    // Shift 17: 17 + 3 + 7 = 27.
+    // Naive counts by hand, e.g. the worked example: one comparison at each of the 17
+    // alignments 0 to 16, one more at alignments 1, 3 and 15 (an e matches, then x does not),
+    // and 7 at alignment 17: 17 + 3 + 7 = 27.
     QTest::newRow("worked example")
         << QByteArrayList{workedInput, workedSearch} << true << "17" << 15 << "0, 7, 9, 12, 17"
         << "11 of 24" << 27;
@@ -343,10 +369,11 @@ void TraceTest::summary_data() {
         << "2 of 6" << 12;
     QTest::newRow("not found, no full match for the naive search")
         << QByteArrayList{"abcabc", "abd"} << false << "3" << 2
-        << "0, 3; at Shift 6 SearchLine no longer fits"
+        << "0, 3; at alignment 6 the search line no longer fits: it would end at position 9 of 6"
         << "4 of 6" << 8;
     QTest::newRow("m > n: nothing compared") << QByteArrayList{"ab", "abc"} << false << "1" << 0
-                                             << "none; SearchLine is longer than InputLine"
+                                             << "none; the search line is longer than the input "
+                                                "line"
                                              << "2 of 2" << 0;
     // One comparison: singular.
     QTest::newRow("a in a") << QByteArrayList{"a", "a"} << true << "2" << 1 << "0"
@@ -374,10 +401,66 @@ void TraceTest::summary() {
     QCOMPARE(summaryValue(lines, "Step presses"), presses);
     QCOMPARE(summaryValue(lines, "Comparisons"),
              QString::number(comparisons) + " (a pair of positions compared again counts once)");
-    QCOMPARE(summaryValue(lines, "Alignments tried (Shift)"), alignments);
+    QCOMPARE(summaryValue(lines, "Alignments tried"), alignments);
     QCOMPARE(summaryValue(lines, "Input cells never examined"), neverExamined);
+    const QString against =
+        naive > comparisons   ? QString(", %1 more than Boyer-Moore").arg(naive - comparisons)
+        : naive < comparisons ? QString(", %1 fewer than Boyer-Moore").arg(comparisons - naive)
+                              : QString(", as many as Boyer-Moore");
     QCOMPARE(summaryValue(lines, "Naive left-to-right search"),
-             QString::number(naive) + (naive == 1 ? " comparison" : " comparisons"));
+             QString::number(naive) + (naive == 1 ? " comparison" : " comparisons") + against);
+}
+
+void TraceTest::naiveWins_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<QString>("naive");
+    QTest::addColumn<QString>("why"); // the paragraph after it, its lines joined; empty: none
+
+    const QString gainsNothing =
+        ". There the bad-character rule gains nothing, and comparing from the right end, "
+        "Boyer-Moore compares the characters right of each mismatch first, which the naive "
+        "search, from the left, may never need.";
+    // Every alignment matches 6 a's from the right before the b at position 1 mismatches; the
+    // naive search mismatches at once. The last move, by 6, takes the search line past the end.
+    QTest::newRow("a 54 times, then b; baaaaaa")
+        << QByteArrayList{QByteArray(54, 'a') + "b", "baaaaaa"}
+        << "49 comparisons, 288 fewer than Boyer-Moore"
+        << "The naive search wins here: 48 of 49 moves were by 1, no further than the naive "
+           "search moves, because the mismatch came at search position 1, with nothing left of "
+           "it" +
+               gainsNothing;
+    QTest::newRow("the mismatching character just left of j")
+        << QByteArrayList{"baaaaaaaaa", "abaa"} << "13 comparisons, 8 fewer than Boyer-Moore"
+        << "The naive search wins here: 7 of 7 moves were by 1, no further than the naive search "
+           "moves, because the mismatching character occurred just left of j in the search "
+           "line" +
+               gainsNothing;
+    QTest::newRow("Boyer-Moore wins: nothing to explain")
+        << QByteArrayList{workedInput, workedSearch} << "27 comparisons, 12 more than Boyer-Moore"
+        << QString();
+    QTest::newRow("Boyer-Moore wins by 2")
+        << QByteArrayList{"xyzabc", "abc"} << "6 comparisons, 2 more than Boyer-Moore" << QString();
+    QTest::newRow("one each") << QByteArrayList{"a", "a"} << "1 comparison, as many as Boyer-Moore"
+                              << QString();
+}
+
+// When the naive search needs fewer comparisons, the summary says why, in lines that fit 80
+// columns even in a file.
+void TraceTest::naiveWins() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(QString, naive);
+    QFETCH(QString, why);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    const QStringList lines = linesOf(t.out);
+    QCOMPARE(summaryValue(lines, "Naive left-to-right search"), naive);
+    const qsizetype at = lines.indexOf("Naive left-to-right search: " + naive);
+    const QStringList after = lines.mid(at + 1);
+    QCOMPARE(after.join(u' '), why);
+    for (const QString &line : after) {
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
 }
 
 void TraceTest::csvRecords_data() {

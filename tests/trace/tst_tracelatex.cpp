@@ -139,7 +139,7 @@ void TraceLatexTest::tabular_data() {
         << QByteArray("x&y%z$ {a}_b^c~d#e\\f") << QByteArray("\\f");
 }
 
-// The whole output: a booktabs tabular of six columns, one row per press, each cell reading
+// The whole output: a booktabs tabular of five columns, one row per press, each cell reading
 // back as exactly the text of the plain table.
 void TraceLatexTest::tabular() {
     QFETCH(QByteArray, input);
@@ -153,9 +153,9 @@ void TraceLatexTest::tabular() {
     while (at < lines.size() && lines[at].startsWith('%')) {
         ++at;
     }
-    QCOMPARE(lines.mid(at, 3), (QStringList{"\\begin{tabular}{rlllll}", "\\toprule",
-                                            "Step & Shown before & Drawn & Comparison & Result & "
-                                            "Table cell \\\\"}));
+    QCOMPARE(lines.mid(at, 3), (QStringList{"\\begin{tabular}{rllll}", "\\toprule",
+                                            "Step & Drawn & Comparison & Result & Table cell "
+                                            "\\\\"}));
     QCOMPARE(lines.value(at + 3), "\\midrule");
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"\\bottomrule", "\\end{tabular}"}));
 
@@ -171,8 +171,7 @@ void TraceLatexTest::tabular() {
         QVERIFY2(rows[i].endsWith(" \\\\"), qPrintable(rows[i]));
         const QStringList cells = rows[i].chopped(3).split(" & ");
         const PressWords &w = words[std::size_t(i)];
-        const QStringList expected{orDash(w.step),   orDash(w.shownBefore),
-                                   orDash(w.drawn),  orDash(w.comparison),
+        const QStringList expected{orDash(w.step), orDash(w.drawn), orDash(w.comparison),
                                    orDash(w.result), orDash(w.tableCell)};
         QCOMPARE(cells.size(), expected.size());
         for (qsizetype c = 0; c < cells.size(); ++c) {

@@ -112,7 +112,7 @@ void TraceTableTest::workedExample() {
     QCOMPARE(t.status, 0);
     const QStringList lines = linesOf(t.out);
     const qsizetype first = lines.indexOf(QStringLiteral(
-        "Bad-character table: the shift after a mismatch of the row's character at search"));
+        "Bad-character table: how far the search line moves after a mismatch of the row's"));
     QVERIFY(first >= 0);
     const QStringList expected{"Position j           1  2  3  4  5  6  7",
                                "Search line          e  x  a  m  p  l  e",
@@ -125,7 +125,7 @@ void TraceTableTest::workedExample() {
                                "l                    1  2  3  4  5  —  1",
                                "any other character  1  2  3  4  5  6  7",
                                ""};
-    QCOMPARE(lines.mid(first + 2, expected.size()), expected);
+    QCOMPARE(lines.mid(first + 3, expected.size()), expected);
     // The table comes after the two lines and before the table of presses.
     QVERIFY(lines.indexOf("example") < first);
     QVERIFY(lines.indexOf(QRegularExpression("^Step  .*")) > first);
@@ -142,44 +142,56 @@ void TraceTableTest::rowsInOrderOfFirstOccurrence() {
 void TraceTableTest::everyShiftRowPointsToItsCell_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("search");
-    QTest::addColumn<QStringList>("cells"); // the table cells of the shift rows, in order
+    QTest::addColumn<QStringList>("cells");    // the table cells of the moving rows, in order
+    QTest::addColumn<QStringList>("notation"); // the same as the CSV writes them
 
     QTest::newRow("worked example")
         << QByteArray("here is a simple example") << QByteArray("example")
+        << QStringList{"Row any other character, column 7: move by 7",
+                       "Row 'p', column 7: move by 2",
+                       "Row any other character, column 3: move by 3",
+                       "Row 'x', column 7: move by 5"}
         << QStringList{"table row any other character, column 7: shift 7",
                        "table row p, column 7: shift 2",
                        "table row any other character, column 3: shift 3",
                        "table row x, column 7: shift 5"};
-    QTest::newRow("repeats, not found")
-        << QByteArray("abcabcabcabc") << QByteArray("abcabd")
-        << QStringList{"table row c, column 6: shift 3", "table row c, column 6: shift 3",
-                       "table row c, column 6: shift 3"};
+    QTest::newRow("repeats, not found") << QByteArray("abcabcabcabc") << QByteArray("abcabd")
+                                        << QStringList(3, "Row 'c', column 6: move by 3")
+                                        << QStringList(3, "table row c, column 6: shift 3");
     QTest::newRow("a space") << QByteArray("ab c") << QByteArray("c")
-                             << QStringList{"table row any other character, column 1: shift 1",
-                                            "table row any other character, column 1: shift 1",
-                                            "table row any other character, column 1: shift 1"};
+                             << QStringList(3, "Row any other character, column 1: move by 1")
+                             << QStringList(3, "table row any other character, column 1: shift 1");
+    QTest::newRow("a space in the search line")
+        << QByteArray("a  b") << QByteArray("b b")
+        << QStringList{"Row ' ', column 3: move by 1", "Row ' ', column 1: move by 1"}
+        << QStringList{"table row ' ', column 3: shift 1", "table row ' ', column 1: shift 1"};
 }
 
-// The cells the rows name, and each cell's shift is what the row's Shift moved by.
+// The cells the rows name, and each cell's move is how far the row's alignment moved.
 void TraceTableTest::everyShiftRowPointsToItsCell() {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, search);
     QFETCH(QStringList, cells);
+    QFETCH(QStringList, notation);
 
     const TraceRun run = traceSearch(input.toStdString(), search.toStdString(), std::nullopt);
     const std::vector<PressWords> words = describePresses(run);
     QStringList named;
+    QStringList noted;
     for (std::size_t i = 0; i < run.presses.size(); ++i) {
         const Press &press = run.presses[i];
         QCOMPARE(words[i].tableCell.empty(), press.shifts.empty());
+        QCOMPARE(words[i].notation.tableCell.empty(), press.shifts.empty());
         if (!press.shifts.empty()) {
             const QString cell = QString::fromStdString(words[i].tableCell);
             named.append(cell);
+            noted.append(QString::fromStdString(words[i].notation.tableCell));
             const int by = press.shifts.front().newShift - press.shifts.front().oldShift;
-            QVERIFY2(cell.endsWith(": shift " + QString::number(by)), qPrintable(cell));
+            QVERIFY2(cell.endsWith(": move by " + QString::number(by)), qPrintable(cell));
         }
     }
     QCOMPARE(named, cells);
+    QCOMPARE(noted, notation);
 }
 
 QTEST_APPLESS_MAIN(TraceTableTest)

@@ -54,7 +54,7 @@ Converted toWindows1251(const char *name, const std::string &utf8) {
 } // namespace
 
 int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
-             std::ostream &err, const PictureWriter &pictures) {
+             std::ostream &err, const PictureWriter &pictures, int width) {
     const ParsedOptions parsed = parseTraceOptions(args);
     if (parsed.options.help) {
         out << traceHelp();
@@ -126,10 +126,10 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
         writeLatex(out, run);
         break;
     case TraceFormat::Table:
-        writeTable(out, run);
+        writeTable(out, run, width);
         break;
     case TraceFormat::Quiz: {
-        const QuizResult quiz = runQuiz(run, in, out);
+        const QuizResult quiz = runQuiz(run, in, out, width);
         if (!quiz.finished) {
             err << "bm-trace: the answers ended before the quiz did; nothing was scored\n";
             return 1;

@@ -49,23 +49,31 @@ int finalShift(const Press &press) {
     return press.shifts.empty() ? press.before.shift : press.shifts.back().newShift;
 }
 
-std::string outcomeWords(const TraceRun &run, const Press &press) {
+// The outcome in words, "found; display cleared", or as the CSV has it, "found message, reset".
+std::string outcomeWords(const TraceRun &run, const Press &press, bool notation = false) {
     const std::string &message = *press.report();
+    const int shift = finalShift(press);
+    const int m = lengthOf(run.search);
+    const int n = lengthOf(run.input);
     std::string words;
     if (message == foundMessage) {
-        words = "found message";
+        words = notation ? "found message" : "found";
     } else if (message == notFoundMessage) {
-        words = "not found: " +
-                notFoundWords(finalShift(press), lengthOf(run.search), lengthOf(run.input));
+        words = notation ? "not found: " + notFoundWords(shift, m, n)
+                         : "not found, " + noFitWords(shift, m, n);
     } else {
-        words = "report \"" + toUtf8(cp1251::byteNames(), message) + "\"";
+        words = (notation ? "report \"" : "the message \"") + toUtf8(cp1251::byteNames(), message) +
+                "\"";
     }
-    return resetAfterReport(press) ? words + ", reset" : words;
+    if (!resetAfterReport(press)) {
+        return words;
+    }
+    return words + (notation ? ", reset" : "; display cleared");
 }
 
-std::string stepResult(const TraceRun &run, const Press &press) {
+std::string stepNotation(const TraceRun &run, const Press &press) {
     if (press.report()) {
-        return outcomeWords(run, press);
+        return outcomeWords(run, press, true);
     }
     if (!press.shifts.empty() && !press.comparisons.empty()) {
         return shiftWords(cp1251::byteNames(), run.input, press.comparisons.front(),
@@ -80,12 +88,48 @@ std::string stepResult(const TraceRun &run, const Press &press) {
     return "";
 }
 
-std::string runResult(const TraceRun &run, const Press &press) {
+std::string stepResult(const TraceRun &run, const Press &press) {
+    if (press.report()) {
+        return capitalized(outcomeWords(run, press));
+    }
+    if (!press.shifts.empty() && !press.comparisons.empty()) {
+        const ShiftMove &move = press.shifts.front();
+        return capitalized(
+            moveReasonWords(cp1251::byteNames(), run.input, press.comparisons.front(), move) +
+            ": " + moveByWords(move.newShift - move.oldShift) + ", " +
+            alignmentWords(move.oldShift, move.newShift));
+    }
+    if (!press.before.shown && press.after.shown) {
+        return capitalized(firstShownWords);
+    }
+    if (press.after.cmpIndex != press.before.cmpIndex) {
+        return capitalized(
+            nextPairWords(press.after.shift + press.after.cmpIndex, press.after.cmpIndex));
+    }
+    return "";
+}
+
+std::string runNotation(const TraceRun &run, const Press &press) {
     std::string words = shiftChainWords(press.shifts);
     if (press.report()) {
-        words += (words.empty() ? "" : ", ") + outcomeWords(run, press);
+        words += (words.empty() ? "" : ", ") + outcomeWords(run, press, true);
     }
     return words;
+}
+
+// "Moves to alignments 7, 9, 12, 17; found; display cleared".
+std::string runResult(const TraceRun &run, const Press &press) {
+    std::string words;
+    if (!press.shifts.empty()) {
+        words = press.shifts.size() == 1 ? "moves to alignment " : "moves to alignments ";
+        for (std::size_t i = 0; i < press.shifts.size(); ++i) {
+            words += (i == 0 ? "" : ", ") + num(press.shifts[i].newShift);
+        }
+    }
+    if (press.report()) {
+        words += (words.empty() ? "" : "; ") + outcomeWords(run, press);
+    }
+    return capitalized(words);
 }
 
 std::string stepComparison(const TraceRun &run, const Press &press) {
@@ -93,10 +137,10 @@ std::string stepComparison(const TraceRun &run, const Press &press) {
         return "";
     }
     const Comparison &c = press.comparisons.front();
-    std::string words = comparisonWords(cp1251::byteNames(), run.input, run.search, c);
+    std::string words = comparedWords(cp1251::byteNames(), run.input, run.search, c);
     const std::string *report = press.report();
     if (report && *report == foundMessage) {
-        words += " at position " + num(c.searchPos);
+        words += " at search position " + num(c.searchPos);
     }
     return words;
 }
@@ -151,11 +195,12 @@ std::vector<PressWords> describePresses(const TraceRun &run) {
         }
         row.comparison = press.isRun ? runComparison(press, repeated) : stepComparison(run, press);
         row.result = press.isRun ? runResult(run, press) : stepResult(run, press);
+        row.notation.result = press.isRun ? runNotation(run, press) : stepNotation(run, press);
         if (!press.isRun && !press.shifts.empty() && !press.comparisons.empty()) {
             const Comparison &mismatch = press.comparisons.front();
-            row.tableCell =
-                tableCellWords(table, run.input[static_cast<std::size_t>(mismatch.inputPos - 1)],
-                               mismatch.searchPos);
+            const char c = run.input[static_cast<std::size_t>(mismatch.inputPos - 1)];
+            row.tableCell = tableCellWords(table, c, mismatch.searchPos);
+            row.notation.tableCell = tableCellNotation(table, c, mismatch.searchPos);
         }
         rows.push_back(std::move(row));
     }
@@ -178,7 +223,17 @@ TraceSummary summarize(const TraceRun &run) {
                 summary.noFitShift = finalShift(press);
             }
         }
+        // Each mismatch moved the search line once, in order.
+        std::size_t move = 0;
         for (const Comparison &c : press.comparisons) {
+            if (!c.equal && move < press.shifts.size()) {
+                const ShiftMove &m = press.shifts[move++];
+                ++summary.moves;
+                if (m.newShift - m.oldShift == 1) {
+                    ++summary.movesByOne;
+                    ++(m.k > 0 ? summary.justLeft : summary.atFirst);
+                }
+            }
             pairs.insert({c.inputPos, c.searchPos});
             inputPositions.insert(c.inputPos);
             const int shift = c.inputPos - c.searchPos;

@@ -22,11 +22,18 @@ struct PressWords {
     std::string step;        // "1", "2", ... or "run"
     std::string shownBefore; // "false" / "true"
     std::string drawn;       // "clear, (7, 7)"; empty when nothing was drawn
-    std::string comparison;  // "s against e"; empty when nothing was compared
-    std::string result;      // "no s left of position 7: Shift 0 → 7"
-    // The bad-character table's cell a step's shift comes from, "table row s, column 7:
-    // shift 7"; empty for a press that did not shift and for the run.
+    std::string comparison;  // "'s' against 'e'"; empty when nothing was compared
+    // What changed, in words: "No 's' left of search position 7: move by 7, alignment 0 to 7".
+    std::string result;
+    // The bad-character table's cell a step's move comes from, "Row any other character,
+    // column 7: move by 7"; empty for a press that did not move and for the run.
     std::string tableCell;
+    // The same two in the engine's own terms, as machines read them (the CSV): "no s left of
+    // position 7: Shift 0 → 7", "table row any other character, column 7: shift 7".
+    struct {
+        std::string result;
+        std::string tableCell;
+    } notation;
     // Pairs of positions this press compared for the first time in the search.
     int newComparisons = 0;
 };
@@ -44,6 +51,12 @@ struct TraceSummary {
     std::optional<int> noFitShift;
     int neverExamined = 0; // input positions never compared
     int naiveComparisons = 0;
+    // The mismatches' moves; those by 1, as the naive search moves: the mismatching character
+    // just left of j in the search line, or a mismatch at position 1.
+    int moves = 0;
+    int movesByOne = 0;
+    int justLeft = 0;
+    int atFirst = 0;
 };
 
 TraceSummary summarize(const TraceRun &run);

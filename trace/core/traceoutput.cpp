@@ -8,6 +8,7 @@
 #include "tracetable.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -37,21 +38,140 @@ std::string padded(const std::string &text, int width) {
            std::string(static_cast<std::size_t>(std::max(0, width - displayWidth(text))), ' ');
 }
 
-// Columns two spaces apart, each as wide as its widest cell; the last one is not padded.
-void writeColumns(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
-    std::vector<int> widths(rows.front().size(), 0);
-    for (const auto &row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], displayWidth(row[c]));
+// The lines wrapped() makes of words this wide at the given width.
+int linesAt(const std::vector<int> &words, int width) {
+    int lines = 0;
+    int current = -1; // width of the line being filled, -1 before the first word
+    for (const int word : words) {
+        if (current < 0) {
+            current = word;
+        } else if (current + 1 + word <= width) {
+            current += 1 + word;
+        } else {
+            ++lines;
+            current = word;
+        }
+        while (current > width) {
+            ++lines;
+            current -= width;
         }
     }
+    return current < 0 ? lines : lines + 1;
+}
+
+// How wide each column is: as wide as its widest cell when the lines fit into width (or width
+// is 0); otherwise each column starts as narrow as its longest word, and what is left of the
+// width goes, a little at a time, where it saves the most lines of wrapped cells.
+std::vector<int> columnWidths(const std::vector<std::vector<std::string>> &rows, int width) {
+    const std::size_t count = rows.front().size();
+    std::vector<int> natural(count, 0);
+    std::vector<int> widths(count, 1);
+    // words[c][r]: the widths of the words of row r's cell in column c.
+    std::vector<std::vector<std::vector<int>>> words(count);
     for (const auto &row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c + 1 < row.size(); ++c) {
-            line += padded(row[c], widths[c]) + "  ";
+        for (std::size_t c = 0; c < count; ++c) {
+            natural[c] = std::max(natural[c], displayWidth(row[c]));
+            std::vector<int> &cell = words[c].emplace_back();
+            for (const std::string &word : unbreakableWords(row[c])) {
+                cell.push_back(displayWidth(word));
+                widths[c] = std::max(widths[c], cell.back());
+            }
         }
-        line += row.back();
-        line.erase(line.find_last_not_of(' ') + 1);
+    }
+    int spare = width - 2 * static_cast<int>(count - 1);
+    for (std::size_t c = 0; c < count; ++c) {
+        spare -= natural[c];
+    }
+    if (width <= 0 || spare >= 0) {
+        return natural;
+    }
+    spare += std::accumulate(natural.begin(), natural.end(), 0) -
+             std::accumulate(widths.begin(), widths.end(), 0);
+    // Lines of the table first, then lines of all cells, so that a column keeps widening
+    // while that only shortens its own cells, until whole rows fit on fewer lines.
+    const auto cost = [&](const std::vector<int> &w) {
+        long rowLines = 0;
+        long cellLines = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            int lines = 1;
+            for (std::size_t c = 0; c < count; ++c) {
+                const int cell = linesAt(words[c][r], w[c]);
+                lines = std::max(lines, cell);
+                cellLines += cell;
+            }
+            rowLines += lines;
+        }
+        return rowLines * static_cast<long>(rows.size() * count + 1) + cellLines;
+    };
+    long current = cost(widths);
+    while (spare > 0) {
+        // The widening that saves the most for each column it costs.
+        std::size_t bestColumn = count;
+        int bestBy = 0;
+        long bestSaved = 0;
+        for (std::size_t c = 0; c < count; ++c) {
+            std::vector<int> tried = widths;
+            for (int by = 1; by <= spare && widths[c] + by <= natural[c]; ++by) {
+                tried[c] = widths[c] + by;
+                const long saved = current - cost(tried);
+                if (saved > 0 && (bestColumn == count || saved * bestBy > bestSaved * by)) {
+                    bestColumn = c;
+                    bestBy = by;
+                    bestSaved = saved;
+                }
+            }
+        }
+        if (bestColumn == count) {
+            break;
+        }
+        widths[bestColumn] += bestBy;
+        spare -= bestBy;
+        current -= bestSaved;
+    }
+    return widths;
+}
+
+// Columns two spaces apart with a rule of dashes under the first `header` rows; the last
+// column is not padded. The columns are as columnWidths makes them, and a cell wider than its
+// column is wrapped at spaces onto further lines.
+void writeColumns(std::ostream &out, const std::vector<std::vector<std::string>> &rows,
+                  std::size_t header, int width) {
+    const std::size_t count = rows.front().size();
+    const std::vector<int> widths = columnWidths(rows, width);
+
+    const auto writeRow = [&](const std::vector<std::string> &row) {
+        std::vector<std::vector<std::string>> cells;
+        std::size_t lines = 1;
+        for (std::size_t c = 0; c < count; ++c) {
+            cells.push_back(wrapped(row[c], widths[c]));
+            lines = std::max(lines, cells.back().size());
+        }
+        for (std::size_t l = 0; l < lines; ++l) {
+            std::string line;
+            for (std::size_t c = 0; c < count; ++c) {
+                const std::string part = l < cells[c].size() ? cells[c][l] : std::string();
+                line += c + 1 < count ? padded(part, widths[c]) + "  " : part;
+            }
+            line.erase(line.find_last_not_of(' ') + 1);
+            out << line << '\n';
+        }
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r == header) {
+            std::vector<std::string> rule;
+            for (const int w : widths) {
+                rule.push_back(std::string(static_cast<std::size_t>(w), '-'));
+            }
+            writeRow(rule);
+        }
+        writeRow(rows[r]);
+    }
+}
+
+// Prose: each paragraph wrapped to the terminal's width, and never wider than 80 columns.
+void writeProse(std::ostream &out, const std::string &text, int width) {
+    const int limit = width > 0 ? std::min(width, 80) : 80;
+    for (const std::string &line : wrapped(text, limit)) {
         out << line << '\n';
     }
 }
@@ -78,45 +198,66 @@ std::string orDash(const std::string &text) {
 }
 
 // The header of the table of presses and a row of it.
-const std::vector<std::string> pressTitles{"Step",       "Shown before", "Drawn",
-                                           "Comparison", "Result",       "Table cell"};
+const std::vector<std::string> pressTitles{"Step", "Drawn", "Comparison", "Result", "Table cell"};
 
 std::vector<std::string> pressCells(const PressWords &w) {
-    return {w.step,           w.shownBefore,      orDash(w.drawn), orDash(w.comparison),
-            orDash(w.result), orDash(w.tableCell)};
+    return {w.step, orDash(w.drawn), orDash(w.comparison), orDash(w.result), orDash(w.tableCell)};
 }
 
-// A rule of dashes under the first `header` rows, as wide as each column.
-void withRule(std::vector<std::vector<std::string>> &rows, std::size_t header) {
-    std::vector<std::string> rule;
-    for (std::size_t c = 0; c < rows.front().size(); ++c) {
-        int width = 0;
-        for (const auto &row : rows) {
-            width = std::max(width, displayWidth(row[c]));
-        }
-        rule.push_back(std::string(static_cast<std::size_t>(width), '-'));
+// Why the naive search needed fewer comparisons, or nothing when it did not.
+std::string naiveWinsWords(const TraceSummary &s) {
+    if (s.naiveComparisons >= s.comparisons) {
+        return "";
     }
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(header), rule);
+    std::string words = "The naive search wins here: ";
+    if (s.movesByOne == 0) {
+        return words + "comparing from the right end, Boyer-Moore compared more characters "
+                       "before its mismatches than its moves saved.";
+    }
+    words += num(s.movesByOne) + " of " + countOf(s.moves, "move", "moves") +
+             (s.movesByOne == 1 ? " was" : " were") +
+             " by 1, no further than the naive search moves, because ";
+    if (s.justLeft > 0) {
+        words += "the mismatching character occurred just left of j in the search line";
+    }
+    if (s.justLeft > 0 && s.atFirst > 0) {
+        words += ", or ";
+    }
+    if (s.atFirst > 0) {
+        words += "the mismatch came at search position 1, with nothing left of it";
+    }
+    return words + ". There the bad-character rule gains nothing, and comparing from the "
+                   "right end, Boyer-Moore compares the characters right of each mismatch "
+                   "first, which the naive search, from the left, may never need.";
 }
 
-void writeSummary(std::ostream &out, const TraceRun &run) {
+void writeSummary(std::ostream &out, const TraceRun &run, int width) {
     const TraceSummary s = summarize(run);
     out << "Outcome: " << s.outcome << '\n';
     out << "Step presses: " << s.stepPresses << (s.fullRun ? ", then one full run" : "") << '\n';
     out << "Comparisons: " << s.comparisons
         << " (a pair of positions compared again counts once)\n";
-    out << "Alignments tried (Shift): " << (s.alignments.empty() ? "none" : joined(s.alignments));
+    out << "Alignments tried: " << (s.alignments.empty() ? "none" : joined(s.alignments));
     if (s.noFitShift) {
         if (*s.noFitShift == 0) {
-            out << "; SearchLine is longer than InputLine";
+            out << "; the search line is longer than the input line";
         } else {
-            out << "; at Shift " << *s.noFitShift << " SearchLine no longer fits";
+            out << "; at alignment " << *s.noFitShift << " "
+                << noFitWords(*s.noFitShift, lengthOf(run.search), lengthOf(run.input));
         }
     }
     out << '\n';
     out << "Input cells never examined: " << s.neverExamined << " of " << run.input.size() << '\n';
+    const int difference = s.naiveComparisons - s.comparisons;
     out << "Naive left-to-right search: "
-        << countOf(s.naiveComparisons, "comparison", "comparisons") << '\n';
+        << countOf(s.naiveComparisons, "comparison", "comparisons")
+        << (difference > 0   ? ", " + num(difference) + " more than Boyer-Moore"
+            : difference < 0 ? ", " + num(-difference) + " fewer than Boyer-Moore"
+                             : ", as many as Boyer-Moore")
+        << '\n';
+    if (const std::string why = naiveWinsWords(s); !why.empty()) {
+        writeProse(out, why, width);
+    }
 }
 
 } // namespace
@@ -136,10 +277,11 @@ void writeLines(std::ostream &out, const TraceRun &run) {
     writeLine(out, "Search line", "m", run.search);
 }
 
-void writeBadCharacterTable(std::ostream &out, const std::string &search) {
+void writeBadCharacterTable(std::ostream &out, const std::string &search, int width) {
     const BadCharacterTable table = badCharacterTable(search);
-    out << "Bad-character table: the shift after a mismatch of the row's character at search\n"
-           "position j (\u2014 where the search line has that very character, which matches)\n";
+    out << "Bad-character table: how far the search line moves after a mismatch of the row's\n"
+           "character at search position j (\u2014 where the search line has that very\n"
+           "character, which matches)\n";
     std::vector<std::vector<std::string>> rows(2);
     rows[0].push_back("Position j");
     rows[1].push_back("Search line");
@@ -156,24 +298,28 @@ void writeBadCharacterTable(std::ostream &out, const std::string &search) {
         }
         rows.push_back(std::move(cells));
     }
-    withRule(rows, 2);
-    writeColumns(out, rows);
+    writeColumns(out, rows, 2, width);
 }
 
-void writeTable(std::ostream &out, const TraceRun &run) {
+void writeTable(std::ostream &out, const TraceRun &run, int width) {
     writeLines(out, run);
     out << '\n';
-    writeBadCharacterTable(out, run.search);
+    writeBadCharacterTable(out, run.search, width);
     out << '\n';
 
+    writeProse(out,
+               "Each Step press: the alignment is where the search line stands (alignment A: "
+               "it starts after input position A), and a mismatch moves it by the cell of the "
+               "table in the row of the input's character and the column of the search "
+               "position.",
+               width);
     std::vector<std::vector<std::string>> rows{pressTitles};
     for (const PressWords &w : describePresses(run)) {
         rows.push_back(pressCells(w));
     }
-    withRule(rows, 1);
-    writeColumns(out, rows);
+    writeColumns(out, rows, 1, width);
     out << '\n';
-    writeSummary(out, run);
+    writeSummary(out, run, width);
 }
 
 std::string latexText(const std::string &utf8) {
@@ -246,7 +392,7 @@ void writeLatex(std::ostream &out, const TraceRun &run) {
     out << "% A Boyer-Moore search traced by bm-trace. Needs \\usepackage{booktabs}; Cyrillic\n"
            "% lines need \\usepackage[T2A]{fontenc}, \\usepackage[utf8]{inputenc} and\n"
            "% \\usepackage[russian,english]{babel} as well.\n";
-    out << "\\begin{tabular}{rlllll}\n\\toprule\n";
+    out << "\\begin{tabular}{rllll}\n\\toprule\n";
     const auto row = [&out](const std::vector<std::string> &cells) {
         std::string line;
         for (const std::string &cell : cells) {
@@ -305,7 +451,8 @@ void writeCsv(std::ostream &out, const TraceRun &run) {
         }
         record({w.step, w.shownBefore, w.drawn, inputPos, searchPos, inputChar, searchChar, equal,
                 std::to_string(press.comparisons.size()), std::to_string(w.newComparisons),
-                w.result, std::to_string(press.after.shift), std::to_string(press.after.cmpIndex),
-                press.after.shown ? "true" : "false", w.tableCell});
+                w.notation.result, std::to_string(press.after.shift),
+                std::to_string(press.after.cmpIndex), press.after.shown ? "true" : "false",
+                w.notation.tableCell});
     }
 }

@@ -14,14 +14,15 @@
 void writeLog(std::ostream &out, const TraceRun &run);
 
 // The two lines under their rulers, the bad-character table, the table of presses and the
-// summary.
-void writeTable(std::ostream &out, const TraceRun &run);
+// summary. Given a width (a terminal's columns), the tables fit it, their long cells wrapped;
+// 0 writes each row on one line, however long.
+void writeTable(std::ostream &out, const TraceRun &run, int width = 0);
 
 // Both lines under their rulers, as the table and the quiz begin.
 void writeLines(std::ostream &out, const TraceRun &run);
 
-// The bad-character table of the search line.
-void writeBadCharacterTable(std::ostream &out, const std::string &search);
+// The bad-character table of the search line, fitted to width as writeTable does.
+void writeBadCharacterTable(std::ostream &out, const std::string &search, int width = 0);
 
 // The table of presses as a LaTeX tabular with booktabs rules.
 void writeLatex(std::ostream &out, const TraceRun &run);

@@ -14,9 +14,12 @@
 
 struct QuizAnswer {
     std::string question;
-    std::string answer;   // as understood: "y", "n" or a number without leading zeros
-    std::string expected; // "y", "n", or the new Shift
-    bool right = false;
+    // As understood: "y", "n" or a number without leading zeros; after a hint, both answers,
+    // "8, then 2".
+    std::string answer;
+    std::string expected; // "y", "n", or how far the search line moves
+    bool right = false;   // at the first try
+    bool rightAfterHint = false;
 };
 
 struct QuizResult {
@@ -25,11 +28,14 @@ struct QuizResult {
     std::vector<QuizAnswer> answers;
 };
 
-// Asks first whether the search line will be found (y/n), then at every mismatch for the new
-// Shift, reading one answer a line from in. A line that is not an answer of the right kind
-// gets a hint and the question again. Prints the presses, the verdicts with the reasons, and
-// at the end the score.
-QuizResult runQuiz(const TraceRun &run, std::istream &in, std::ostream &out);
+// Asks first whether the search line will be found (y/n, or the same in Cyrillic), then at
+// every mismatch how far the search line moves, reading one answer a line from in. The new
+// alignment is taken as a right answer too. A wrong answer is named when it is a typical
+// mistake and gets one more try with a hint (the table's row and column) before the answer is
+// given. A line that is not an answer of the right kind gets a reminder and the question
+// again. Prints the presses, the verdicts with the reasons, and at the end the score. Given a
+// width (a terminal's columns), long sentences are wrapped to it.
+QuizResult runQuiz(const TraceRun &run, std::istream &in, std::ostream &out, int width = 0);
 
 // The answers as CSV (RFC 4180): a header, then one record per question.
 std::string answersCsv(const std::vector<QuizAnswer> &answers);

@@ -47,7 +47,21 @@ BadCharacterTable badCharacterTable(const std::string &search) {
     return table;
 }
 
+std::string BadCharacterTable::quotedRowName(int row) const {
+    if (row >= static_cast<int>(rows.size())) {
+        return rowName(row);
+    }
+    return quotedChar(cp1251::byteNames(), rows[static_cast<std::size_t>(row)]);
+}
+
 std::string tableCellWords(const BadCharacterTable &table, char mismatched, int j) {
+    const int row = table.rowOf(mismatched);
+    const std::optional<int> by = table.cell(row, j);
+    return "Row " + table.quotedRowName(row) + ", column " + std::to_string(j) + ": " +
+           (by ? moveByWords(*by) : std::string("no move"));
+}
+
+std::string tableCellNotation(const BadCharacterTable &table, char mismatched, int j) {
     const int row = table.rowOf(mismatched);
     const std::optional<int> shift = table.cell(row, j);
     return "table row " + table.rowName(row) + ", column " + std::to_string(j) + ": shift " +

@@ -27,9 +27,14 @@ struct BadCharacterTable {
     std::optional<int> cell(int row, int j) const;
     // The row's name in the trace's words: the character, or "any other character".
     std::string rowName(int row) const;
+    // The same for a sentence, the character quoted: 'p'.
+    std::string quotedRowName(int row) const;
 };
 
 BadCharacterTable badCharacterTable(const std::string &search);
 
-// Where a shift comes from: "table row p, column 7: shift 2".
+// Where a move comes from, in words: "Row 'p', column 7: move by 2".
 std::string tableCellWords(const BadCharacterTable &table, char mismatched, int j);
+
+// The same as the CSV writes it: "table row p, column 7: shift 2".
+std::string tableCellNotation(const BadCharacterTable &table, char mismatched, int j);
