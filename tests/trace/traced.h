@@ -19,8 +19,9 @@ struct Traced {
     QByteArray err;
 };
 
-// Runs bm-trace with args, standard input holding stdinText.
-inline Traced trace(const QByteArrayList &args, const QByteArray &stdinText = {}) {
+// Runs bm-trace with args, standard input holding stdinText, as on a terminal of width columns
+// (0: a file or a pipe).
+inline Traced trace(const QByteArrayList &args, const QByteArray &stdinText = {}, int width = 0) {
     std::vector<std::string> argv;
     for (const QByteArray &a : args) {
         argv.push_back(a.toStdString());
@@ -29,7 +30,7 @@ inline Traced trace(const QByteArrayList &args, const QByteArray &stdinText = {}
     std::ostringstream out;
     std::ostringstream err;
     Traced t;
-    t.status = runTrace(argv, in, out, err);
+    t.status = runTrace(argv, in, out, err, {}, width);
     t.out = QByteArray::fromStdString(out.str());
     t.err = QByteArray::fromStdString(err.str());
     return t;

@@ -4,6 +4,7 @@
 #include "traced.h"
 #include "version.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -118,6 +119,8 @@ private slots:
     void summary();
     void naiveWins_data();
     void naiveWins();
+    void fitsTheWidth_data();
+    void fitsTheWidth();
     void csvRecords_data();
     void csvRecords();
     void csvQuoting_data();
@@ -460,6 +463,90 @@ void TraceTest::naiveWins() {
     QCOMPARE(after.join(u' '), why);
     for (const QString &line : after) {
         QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+}
+
+// The table of presses as rows of cells, cut at the columns where the header's titles begin; a
+// line with an empty Step cell continues the row above, its cells joined on with a space.
+QList<QStringList> pressRows(const QStringList &lines) {
+    qsizetype header = 0;
+    while (header < lines.size() && !lines[header].startsWith("Step  ")) {
+        ++header;
+    }
+    QList<QStringList> rows;
+    if (header == lines.size()) {
+        return rows;
+    }
+    QList<qsizetype> starts{0};
+    for (const char *title : {"Drawn", "Comparison", "Result", "Table cell"}) {
+        starts.append(lines[header].indexOf(QLatin1String(title)));
+    }
+    for (qsizetype i = header + 2; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        QStringList cells;
+        for (qsizetype c = 0; c < starts.size(); ++c) {
+            const qsizetype end = c + 1 < starts.size() ? starts[c + 1] : lines[i].size();
+            cells.append(lines[i].mid(starts[c], end - starts[c]).trimmed());
+        }
+        if (!cells.first().isEmpty() || rows.isEmpty()) {
+            rows.append(cells);
+            continue;
+        }
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (!cells[c].isEmpty()) {
+                rows.last()[c] += (rows.last()[c].isEmpty() ? "" : " ") + cells[c];
+            }
+        }
+    }
+    return rows;
+}
+
+void TraceTest::fitsTheWidth_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<int>("width");
+
+    const QByteArrayList worked{workedInput, workedSearch};
+    for (const int width : {60, 80, 120}) {
+        QTest::addRow("worked example, %d columns", width) << worked << width;
+    }
+    QTest::newRow("not found, a run") << QByteArrayList{"--run-after", "1", "abcabc", "abd"} << 80;
+    QTest::newRow("Cyrillic") << QByteArrayList{"серая кошка спит", "кошка"} << 80;
+    QTest::newRow("longest lines, the naive search winning")
+        << QByteArrayList{QByteArray(54, 'a') + "b", "baaaaaa"} << 80;
+    // Wider than the table: nothing wraps.
+    QTest::newRow("a wide terminal") << worked << 250;
+}
+
+// On a terminal of the given width every line fits, and the table of presses holds the same
+// cells as the one written whole for a file, wrapped at spaces.
+void TraceTest::fitsTheWidth() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(int, width);
+
+    const Traced whole = trace(args);
+    const Traced fitted = trace(args, {}, width);
+    QCOMPARE(fitted.status, 0);
+    const QStringList lines = linesOf(fitted.out);
+    for (const QString &line : lines) {
+        QVERIFY2(line.size() <= width, qPrintable(line));
+    }
+    const QList<QStringList> rows = pressRows(lines);
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows, pressRows(linesOf(whole.out)));
+    // The summary says the same, its long lines wrapped at spaces.
+    const auto summaryWords = [](const QStringList &all) {
+        const qsizetype outcome = all.indexOf(QRegularExpression("Outcome: .*"));
+        return outcome < 0 ? QString("no summary") : all.mid(outcome).join(u' ');
+    };
+    QCOMPARE(summaryWords(lines), summaryWords(linesOf(whole.out)));
+    if (width >= 200) {
+        QCOMPARE(fitted.out, whole.out);
+    } else {
+        // A file gets each row on one line, wider than this terminal.
+        bool wider = false;
+        for (const QString &line : linesOf(whole.out)) {
+            wider = wider || line.size() > width;
+        }
+        QVERIFY(wider);
     }
 }
 

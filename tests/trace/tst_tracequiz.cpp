@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,8 +38,20 @@ void write(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
-const QString stepTwoQuestion =
-    "Shift is now 7. After the mismatch of 'p' at position 7, what is the new Shift?";
+const QString stepTwoQuestion = "Alignment 7: 'p' does not match 'e' at search position 7. How far "
+                                "does the search line move?";
+const QString moveQuestion = "How far does the search line move?";
+
+// The lines of a quiz's output that begin with text.
+QStringList linesStartingWith(const QString &out, const QString &text) {
+    QStringList found;
+    for (const QString &line : out.split('\n')) {
+        if (line.startsWith(text)) {
+            found.append(line);
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -52,6 +65,12 @@ private slots:
     void scored_data();
     void scored();
     void explanations();
+    void retryWithAHint();
+    void hintNamesNoAnswer_data();
+    void hintNamesNoAnswer();
+    void mistakes_data();
+    void mistakes();
+    void noEngineNames();
     void badInputIsAskedAgain();
     void endOfInput_data();
     void endOfInput();
@@ -66,28 +85,40 @@ void TraceQuizTest::scored_data() {
     QTest::addColumn<QByteArrayList>("args");
     QTest::addColumn<QByteArray>("answers");
     QTest::addColumn<QString>("score");
-    QTest::addColumn<int>("questions"); // about shifts
+    QTest::addColumn<int>("questions"); // about moves, retries included
 
     const QByteArrayList worked{workedInput, workedSearch};
-    QTest::newRow("all right") << worked << QByteArray("y\n7\n9\n12\n17\n")
-                               << "Shifts: 4 of 4 right; outcome: right" << 4;
-    QTest::newRow("one shift and the outcome wrong")
-        << worked << QByteArray("n\n7\n8\n12\n17\n") << "Shifts: 3 of 4 right; outcome: wrong" << 4;
-    QTest::newRow("all wrong") << worked << QByteArray("n\n0\n0\n0\n0\n")
-                               << "Shifts: 0 of 4 right; outcome: wrong" << 4;
+    QTest::newRow("how far it moves")
+        << worked << QByteArray("y\n7\n2\n3\n5\n") << "Moves: 4 of 4 right; outcome: right" << 4;
+    QTest::newRow("the new alignments")
+        << worked << QByteArray("y\n7\n9\n12\n17\n") << "Moves: 4 of 4 right; outcome: right" << 4;
+    QTest::newRow("both kinds mixed")
+        << worked << QByteArray("y\n7\n9\n3\n17\n") << "Moves: 4 of 4 right; outcome: right" << 4;
+    QTest::newRow("one right after the hint, the outcome wrong")
+        << worked << QByteArray("n\n7\n8\n2\n3\n5\n")
+        << "Moves: 3 of 4 right, 1 more after a hint; outcome: wrong" << 5;
+    QTest::newRow("all wrong twice") << worked << QByteArray("n\n0\n0\n0\n0\n0\n0\n0\n0\n")
+                                     << "Moves: 0 of 4 right; outcome: wrong" << 8;
     QTest::newRow("answers ending in CR LF, Yes in capitals")
-        << worked << QByteArray("Yes\r\n7\r\n9\r\n12\r\n17\r\n")
-        << "Shifts: 4 of 4 right; outcome: right" << 4;
+        << worked << QByteArray("Yes\r\n7\r\n2\r\n3\r\n5\r\n")
+        << "Moves: 4 of 4 right; outcome: right" << 4;
+    QTest::newRow("yes in Cyrillic")
+        << worked << QByteArray("Да\n7\n2\n3\n5\n") << "Moves: 4 of 4 right; outcome: right" << 4;
+    QTest::newRow("no in Cyrillic")
+        << worked << QByteArray("НЕТ\n7\n2\n3\n5\n") << "Moves: 4 of 4 right; outcome: wrong" << 4;
+    QTest::newRow("digits of another script")
+        << worked << QByteArray("y\n７\n٢\n3\n5\n") << "Moves: 4 of 4 right; outcome: right" << 4;
     QTest::newRow("not found: predicted")
         << QByteArrayList{"abcabc", "abd"} << QByteArray("n\n3\n6\n")
-        << "Shifts: 2 of 2 right; outcome: right" << 2;
-    QTest::newRow("no mismatch at all") << QByteArrayList{"abc", "abc"} << QByteArray("y\n")
-                                        << "Shifts: 0 of 0 right; outcome: right" << 0;
-    QTest::newRow("the run's shifts are asked too")
+        << "Moves: 2 of 2 right; outcome: right" << 2;
+    QTest::newRow("no mismatch at all")
+        << QByteArrayList{"abc", "abc"} << QByteArray("y\n")
+        << "No mismatch, so no move to predict; outcome: right" << 0;
+    QTest::newRow("the run's moves are asked too")
         << QByteArrayList{"--run-after", "1", workedInput, workedSearch}
-        << QByteArray("y\n7\n9\n12\n16\n") << "Shifts: 3 of 4 right; outcome: right" << 4;
-    QTest::newRow("answers left over are not read") << worked << QByteArray("y\n7\n9\n12\n17\n99\n")
-                                                    << "Shifts: 4 of 4 right; outcome: right" << 4;
+        << QByteArray("y\n7\n2\n3\n4\n4\n") << "Moves: 3 of 4 right; outcome: right" << 5;
+    QTest::newRow("answers left over are not read") << worked << QByteArray("y\n7\n2\n3\n5\n99\n")
+                                                    << "Moves: 4 of 4 right; outcome: right" << 4;
 }
 
 void TraceQuizTest::scored() {
@@ -100,50 +131,206 @@ void TraceQuizTest::scored() {
     QCOMPARE(q.err, QString());
     QCOMPARE(q.status, 0);
     QVERIFY2(q.out.endsWith(score + "\n"), qPrintable(q.out));
-    QCOMPARE(q.out.count("what is the new Shift?"), questions);
+    QCOMPARE(q.out.count(moveQuestion), questions);
     QCOMPARE(q.out.count("Will the search line be found in the input line? (y/n)"), 1);
+    QVERIFY(!q.out.contains("0 of 0"));
 }
 
-// A right answer says so; a wrong one gives the right answer, the reason in the trace's words
-// and the table cell; the question comes before the result.
+// A right answer gives both values, whichever of the two it named; a wrong one, after its
+// retry, gives the answer, the rule worked out and the table cell. The question comes before
+// the result.
 void TraceQuizTest::explanations() {
-    const Quizzed q = quiz({workedInput, workedSearch}, "y\n7\n8\n12\n17\n");
+    const Quizzed q = quiz({workedInput, workedSearch}, "y\n7\n9\n3\n4\n4\n");
     QCOMPARE(q.status, 0);
     const QStringList lines = q.out.split('\n');
     const qsizetype asked = lines.indexOf(stepTwoQuestion);
     QVERIFY2(asked > 0, qPrintable(q.out));
-    QCOMPARE(lines[asked - 1], "Step 2: clear, (14, 7); p against e");
-    QCOMPARE(lines[asked + 1], "> Not quite: the new Shift is 9. p at position 5: Shift 7 → 9 "
-                               "(table row p, column 7: shift 2)");
-    QVERIFY(lines.contains("> Right: no s left of position 7: Shift 0 → 7 (table row any other "
-                           "character, column 7: shift 7)"));
-    QVERIFY(lines.contains("Step 3: clear, (16, 7); e against e: Shown set"));
+    QCOMPARE(lines[asked - 1],
+             "Step 2, alignment 7: input position 14 against search position 7: 'p' against 'e'.");
+    QCOMPARE(lines[asked + 1],
+             "> Right: 9 is the new alignment: it moves by 2, so it now starts after position 9. "
+             "The rightmost 'p' left of search position 7 is at position 5, so the search line "
+             "moves by 7 − 5 = 2 to put it under the input's 'p'. (Row 'p', column 7: move by 2.)");
+    QVERIFY(lines.contains("> Right: it moves by 7, so it now starts after position 7 (alignment "
+                           "7). There is no 's' left of search position 7, so the search line "
+                           "moves just past the input's 's': by 7. (Row any other character, "
+                           "column 7: move by 7.)"));
+    QVERIFY(lines.contains("> Right: it moves by 3, so it now starts after position 12 (alignment "
+                           "12). There is no 'i' left of search position 3, so the search line "
+                           "moves just past the input's 'i': by 3. (Row any other character, "
+                           "column 3: move by 3.)"));
+    QVERIFY(lines.contains("> Not quite: it moves by 5, so it now starts after position 17 "
+                           "(alignment 17). The rightmost 'x' left of search position 7 is at "
+                           "position 2, so the search line moves by 7 − 2 = 5 to put it under "
+                           "the input's 'x'. (Row 'x', column 7: move by 5.)"));
+    QVERIFY(lines.contains("Step 3, alignment 9: input position 16 against search position 7: "
+                           "'e' against 'e'. The first comparison of this alignment is shown."));
+    QVERIFY(lines.contains("Step 4, alignment 9: input position 16 against search position 7: "
+                           "'e' against 'e'. Next: input position 15 against search position 6."));
+    QVERIFY(lines.contains("Step 17, alignment 17: input position 18 against search position 1: "
+                           "'e' against 'e'. Found; display cleared."));
     const qsizetype outcome = lines.indexOf("Outcome: Substring was found. Congratulations!");
     QVERIFY(outcome > 0);
     QCOMPARE(lines.value(outcome + 1), "Right: you said the search line would be found.");
     const Quizzed doubted = quiz({workedInput, workedSearch}, "n\n7\n9\n12\n17\n");
     QVERIFY(doubted.out.contains(
-        "\nNot quite: you said the search line would not be found.\nShifts: 4 of 4 right; "
+        "\nNot quite: you said the search line would not be found.\nMoves: 4 of 4 right; "
         "outcome: wrong\n"));
     // The two lines come first, under their rulers; the table is not given away.
     QCOMPARE(lines.value(3), workedInput);
     QVERIFY(!q.out.contains("Bad-character table"));
 
-    const Quizzed cyrillic = quiz({"серая кошка спит", "кошка"}, "y\n5\n6\n");
+    const Quizzed cyrillic = quiz({"серая кошка спит", "кошка"}, "y\n5\n1\n");
     QVERIFY(cyrillic.out.contains(
-        "Shift is now 0. After the mismatch of 'я' at position 5, what is the new Shift?"));
-    const Quizzed space = quiz({"ab c", "c"}, "y\n1\n2\n3\n");
-    QVERIFY(space.out.contains("After the mismatch of ' ' at position 1"));
+        "Alignment 0: 'я' does not match 'а' at search position 5. How far does the search "
+        "line move?"));
+    QVERIFY(cyrillic.out.endsWith("Moves: 2 of 2 right; outcome: right\n"));
+    const Quizzed space = quiz({"ab c", "c"}, "y\n1\n1\n1\n");
+    QVERIFY(space.out.contains("Alignment 2: ' ' does not match 'c' at search position 1."));
+    const Quizzed run = quiz({"--run-after", "3", workedInput, workedSearch}, "y\n7\n2\n3\n5\n");
+    QVERIFY(run.out.contains("\nSearch 2 find, from alignment 9: 13 comparisons (1 again).\n"));
+    QVERIFY(run.out.contains("\nMoves to alignments 12, 17; found; display cleared.\n"));
+}
+
+// A wrong first answer is not the end: "Not yet", a hint, the question once more; a right
+// second answer counts apart from the first-try ones, a wrong one reveals the answer.
+void TraceQuizTest::retryWithAHint() {
+    const Quizzed q = quiz({workedInput, workedSearch}, "y\n6\n7\n4\n4\n3\n5\n");
+    QCOMPARE(q.status, 0);
+    const QStringList lines = q.out.split('\n');
+    const qsizetype asked = lines.indexOf(stepTwoQuestion);
+    QVERIFY2(asked > 0, qPrintable(q.out));
+    QCOMPARE(lines.mid(asked + 1, 3),
+             (QStringList{"> Not yet. Hint: in the bad-character table, look at row 'p', in the "
+                          "column of the search position where the mismatch happened.",
+                          moveQuestion,
+                          "> Not quite: it moves by 2, so it now starts after position 9 "
+                          "(alignment 9). The rightmost 'p' left of search position 7 is at "
+                          "position 5, so the search line moves by 7 − 5 = 2 to put it under the "
+                          "input's 'p'. (Row 'p', column 7: move by 2.)"}));
+    QVERIFY(lines.contains("> Not yet. Hint: in the bad-character table, look at row any other "
+                           "character ('s' is not in the search line), in the column of the "
+                           "search position where the mismatch happened."));
+    QVERIFY(lines.contains("> Right: it moves by 7, so it now starts after position 7 (alignment "
+                           "7). There is no 's' left of search position 7, so the search line "
+                           "moves just past the input's 's': by 7. (Row any other character, "
+                           "column 7: move by 7.)"));
+    QVERIFY(q.out.endsWith("Moves: 2 of 4 right, 1 more after a hint; outcome: right\n"));
+}
+
+void TraceQuizTest::hintNamesNoAnswer_data() {
+    QTest::addColumn<QByteArrayList>("lines");
+
+    QTest::newRow("worked example") << QByteArrayList{workedInput, workedSearch};
+    QTest::newRow("not found") << QByteArrayList{"abcabcabcabc", "abcabd"};
+    QTest::newRow("Cyrillic") << QByteArrayList{"серая кошка спит", "кошка"};
+    QTest::newRow("digits in the lines") << QByteArrayList{"1213121", "3121"};
+}
+
+// Every answer wrong twice: each mismatch gets a hint, and no hint names a number, so none can
+// name the move or the new alignment; the reminder's example is never a right answer either.
+void TraceQuizTest::hintNamesNoAnswer() {
+    QFETCH(QByteArrayList, lines);
+
+    const Quizzed q = quiz(lines, "y\n" + QByteArray("99\n").repeated(20));
+    QCOMPARE(q.status, 0);
+    const QStringList hints = linesStartingWith(q.out, "> Not yet.");
+    QVERIFY(!hints.isEmpty());
+    QCOMPARE(hints.size(), q.out.count("\n> Not quite: it moves by"));
+    for (const QString &hint : hints) {
+        QVERIFY2(hint.contains("Hint: in the bad-character table, look at row "), qPrintable(hint));
+        // A digit in a hint can only be a row's quoted character.
+        QString unquoted = hint;
+        unquoted.remove(QRegularExpression("'.'"));
+        QVERIFY2(!unquoted.contains(QRegularExpression("[0-9]")), qPrintable(hint));
+    }
+    const Quizzed reminded = quiz(lines, "y\nsome\n0\n0\n");
+    QVERIFY(reminded.out.contains("Please answer with a whole number in digits, for example 0."));
+    QVERIFY(!reminded.out.contains("> Right"));
+}
+
+void TraceQuizTest::mistakes_data() {
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<QString>("told"); // after "> Not yet. "
+
+    const QByteArrayList worked{workedInput, workedSearch};
+    // Step 2 of the worked example: alignment 7, 'p' against 'e' at 7, 'p' at 5: move by 2.
+    QTest::newRow("by 1, as the naive search")
+        << worked << QByteArray("y\n7\n1\n")
+        << "Moving by 1 is what the naive search does; the bad-character rule can move further.";
+    QTest::newRow("the naive search's alignment")
+        << worked << QByteArray("y\n7\n8\n")
+        << "Alignment 8 means moving by 1, and that is what the naive search does; the "
+           "bad-character rule can move further.";
+    QTest::newRow("always the whole length")
+        << worked << QByteArray("y\n7\n7\n")
+        << "Moving by 7, the whole length of the search line, is right only after a mismatch at "
+           "its last position with no 'p' left of it.";
+    QTest::newRow("the whole length, as an alignment")
+        << worked << QByteArray("y\n7\n14\n")
+        << "Alignment 14 means moving by 7, and that, the whole length of the search line, is "
+           "right only after a mismatch at its last position with no 'p' left of it.";
+    QTest::newRow("the occurrence's position instead of j - k")
+        << worked << QByteArray("y\n7\n5\n")
+        << "Moving by 5 takes the position of 'p' in the search line; the move is the distance "
+           "from there to the search position of the mismatch.";
+    // 'a' against 'z' at 5 of axayz: a at 3 and at 1; the rightmost gives 2, the leftmost 4.
+    QTest::newRow("the leftmost occurrence")
+        << QByteArrayList{"xxxxaxxxxx", "axayz"} << QByteArray("n\n4\n")
+        << "Moving by 4 lines up the leftmost 'a' of the search line; the rule takes the "
+           "rightmost one left of the mismatch, so that no alignment where the search line might "
+           "match is skipped.";
+    QTest::newRow("not moving") << worked << QByteArray("y\n0\n")
+                                << "After a mismatch the search line always moves, by at least 1.";
+    QTest::newRow("staying at the alignment")
+        << worked << QByteArray("y\n7\n2\n9\n")
+        << "After a mismatch the search line always moves, by at least 1.";
+    QTest::newRow("no typical mistake: the hint alone")
+        << worked << QByteArray("y\n6\n")
+        << "Hint: in the bad-character table, look at row any other character ('s' is not in "
+           "the search line), in the column of the search position where the mismatch happened.";
+}
+
+// A wrong answer that a typical mistake gives is named as that mistake, before the hint.
+void TraceQuizTest::mistakes() {
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QByteArray, answers);
+    QFETCH(QString, told);
+
+    const Quizzed q = quiz(lines, answers);
+    const QStringList notYet = linesStartingWith(q.out, "> Not yet. ");
+    QVERIFY2(!notYet.isEmpty(), qPrintable(q.out));
+    QVERIFY2(notYet.last().mid(11).startsWith(told), qPrintable(notYet.last()));
+}
+
+// What the quiz prints speaks of alignments and moves, never of the engine's fields.
+void TraceQuizTest::noEngineNames() {
+    for (const QByteArray &answers :
+         {QByteArray("y\n7\n2\n3\n5\n"), QByteArray("n\n0\n0\n0\n0\n0\n0\n0\n0\n")}) {
+        for (const QByteArrayList &args :
+             {QByteArrayList{workedInput, workedSearch},
+              QByteArrayList{"--run-after", "2", workedInput, workedSearch}}) {
+            const Quizzed q = quiz(args, answers);
+            for (const char *name :
+                 {"Shift", "shift", "CmpIndex", "Shown", "SearchLine", "InputLine", "reset", "→"}) {
+                QVERIFY2(!q.out.contains(name), name);
+            }
+        }
+    }
 }
 
 void TraceQuizTest::badInputIsAskedAgain() {
-    const Quizzed q = quiz({workedInput, workedSearch}, "maybe\n\ny\nseven\n-7\n 7 \n9\n12\n17\n");
+    const Quizzed q =
+        quiz({workedInput, workedSearch}, "maybe\n\nн\ny\nseven\n-7\n 7 \n9\n12\n17\n");
     QCOMPARE(q.status, 0);
-    QCOMPARE(q.out.count("Please answer y or n."), 2);
-    QCOMPARE(q.out.count("Please answer with a whole number"), 2);
-    QCOMPARE(q.out.count("Will the search line be found"), 3);
-    QCOMPARE(q.out.count("Shift is now 0. After the mismatch of 's' at position 7"), 3);
-    QVERIFY(q.out.endsWith("Shifts: 4 of 4 right; outcome: right\n"));
+    QCOMPARE(q.out.count("Please answer y or n (да or нет)."), 3);
+    QCOMPARE(q.out.count("Please answer with a whole number in digits, for example 0."), 2);
+    QCOMPARE(q.out.count("Will the search line be found"), 4);
+    QCOMPARE(q.out.count("Alignment 0: 's' does not match 'e' at search position 7."), 3);
+    // Answers that are no number do not use up the retry.
+    QVERIFY(!q.out.contains("Not yet"));
+    QVERIFY(q.out.endsWith("Moves: 4 of 4 right; outcome: right\n"));
 }
 
 void TraceQuizTest::endOfInput_data() {
@@ -153,6 +340,7 @@ void TraceQuizTest::endOfInput_data() {
     QTest::newRow("after the outcome question") << QByteArray("y\n");
     QTest::newRow("in the middle") << QByteArray("y\n7\n9\n");
     QTest::newRow("while asking again") << QByteArray("y\n7\nnine\n");
+    QTest::newRow("before the retry") << QByteArray("y\n7\n8\n");
     QTest::newRow("last line without a line feed") << QByteArray("y\n7\n9\n12");
 }
 
@@ -162,7 +350,7 @@ void TraceQuizTest::endOfInput() {
     const Quizzed q = quiz({workedInput, workedSearch}, answers);
     QCOMPARE(q.status, 1);
     QCOMPARE(q.err, "bm-trace: the answers ended before the quiz did; nothing was scored\n");
-    QVERIFY(!q.out.contains("Shifts:"));
+    QVERIFY(!q.out.contains("Moves:"));
 }
 
 void TraceQuizTest::writesNothingWithoutAnswersCsv() {
@@ -180,20 +368,19 @@ void TraceQuizTest::writesNothingWithoutAnswersCsv() {
 void TraceQuizTest::answersCsv() {
     const QString file = dir.filePath("answers.csv");
     const Quizzed q = quiz({"--answers-csv", file.toUtf8(), workedInput, workedSearch},
-                           "n\nseven\n7\n8\n12\n17\n");
+                           "n\nseven\n7\n8\n9\n12\n1\n0\n");
     QCOMPARE(q.status, 0);
     QCOMPARE(readAll(file),
              QByteArray("number,question,answer,right_answer,right\r\n"
                         "1,Will the search line be found in the input line? (y/n),n,y,false\r\n"
-                        "2,\"Shift is now 0. After the mismatch of 's' at position 7, what is the "
-                        "new Shift?\",7,7,true\r\n"
-                        "3,\"" +
-                        stepTwoQuestion.toUtf8() +
-                        "\",8,9,false\r\n"
-                        "4,\"Shift is now 9. After the mismatch of 'i' at position 3, what is the "
-                        "new Shift?\",12,12,true\r\n"
-                        "5,\"Shift is now 12. After the mismatch of 'x' at position 7, what is the "
-                        "new Shift?\",17,17,true\r\n"));
+                        "2,Alignment 0: 's' does not match 'e' at search position 7. How far does "
+                        "the search line move?,7,7,true\r\n"
+                        "3,Alignment 7: 'p' does not match 'e' at search position 7. How far does "
+                        "the search line move?,\"8, then 9\",2,false\r\n"
+                        "4,Alignment 9: 'i' does not match 'a' at search position 3. How far does "
+                        "the search line move?,12,3,true\r\n"
+                        "5,Alignment 12: 'x' does not match 'e' at search position 7. How far "
+                        "does the search line move?,\"1, then 0\",5,false\r\n"));
     // Only the file itself is left in its folder.
     QCOMPARE(QDir(dir.path()).entryList({"answers.csv*"}, QDir::Files | QDir::Hidden),
              QStringList{"answers.csv"});
@@ -233,7 +420,7 @@ void TraceQuizTest::answersCsvWriteFailure() {
         quiz({"--answers-csv", file.toUtf8(), workedInput, workedSearch}, "y\n7\n9\n12\n17\n");
     QCOMPARE(q.status, 1);
     QVERIFY2(q.err.startsWith("bm-trace: cannot write " + file + ": "), qPrintable(q.err));
-    QVERIFY(q.out.contains("Shifts: 4 of 4 right"));
+    QVERIFY(q.out.contains("Moves: 4 of 4 right"));
 }
 
 QTEST_APPLESS_MAIN(TraceQuizTest)

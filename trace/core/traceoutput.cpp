@@ -168,12 +168,21 @@ void writeColumns(std::ostream &out, const std::vector<std::vector<std::string>>
     }
 }
 
-// Prose: each paragraph wrapped to the terminal's width, and never wider than 80 columns.
-void writeProse(std::ostream &out, const std::string &text, int width) {
-    const int limit = width > 0 ? std::min(width, 80) : 80;
-    for (const std::string &line : wrapped(text, limit)) {
+// A line of text, wrapped at spaces when it is wider than the terminal it goes to; whole when
+// width is 0.
+void writeFitted(std::ostream &out, const std::string &text, int width) {
+    if (width <= 0 || displayWidth(text) <= width) {
+        out << text << '\n';
+        return;
+    }
+    for (const std::string &line : wrapped(text, width)) {
         out << line << '\n';
     }
+}
+
+// Prose: a paragraph wrapped to the terminal's width, and never wider than 80 columns.
+void writeProse(std::ostream &out, const std::string &text, int width) {
+    writeFitted(out, text, width > 0 ? std::min(width, 80) : 80);
 }
 
 void writeLine(std::ostream &out, const char *title, const char *length, const std::string &bytes) {
@@ -233,28 +242,26 @@ std::string naiveWinsWords(const TraceSummary &s) {
 
 void writeSummary(std::ostream &out, const TraceRun &run, int width) {
     const TraceSummary s = summarize(run);
-    out << "Outcome: " << s.outcome << '\n';
-    out << "Step presses: " << s.stepPresses << (s.fullRun ? ", then one full run" : "") << '\n';
-    out << "Comparisons: " << s.comparisons
-        << " (a pair of positions compared again counts once)\n";
-    out << "Alignments tried: " << (s.alignments.empty() ? "none" : joined(s.alignments));
+    const auto line = [&](const std::string &text) { writeFitted(out, text, width); };
+    line("Outcome: " + s.outcome);
+    line("Step presses: " + num(s.stepPresses) + (s.fullRun ? ", then one full run" : ""));
+    line("Comparisons: " + num(s.comparisons) +
+         " (a pair of positions compared again counts once)");
+    std::string alignments =
+        "Alignments tried: " + (s.alignments.empty() ? std::string("none") : joined(s.alignments));
     if (s.noFitShift) {
-        if (*s.noFitShift == 0) {
-            out << "; the search line is longer than the input line";
-        } else {
-            out << "; at alignment " << *s.noFitShift << " "
-                << noFitWords(*s.noFitShift, lengthOf(run.search), lengthOf(run.input));
-        }
+        alignments += *s.noFitShift == 0 ? "; the search line is longer than the input line"
+                                         : "; at alignment " + num(*s.noFitShift) + " " +
+                                               noFitWords(*s.noFitShift, lengthOf(run.search),
+                                                          lengthOf(run.input));
     }
-    out << '\n';
-    out << "Input cells never examined: " << s.neverExamined << " of " << run.input.size() << '\n';
+    line(alignments);
+    line("Input cells never examined: " + num(s.neverExamined) + " of " + num(lengthOf(run.input)));
     const int difference = s.naiveComparisons - s.comparisons;
-    out << "Naive left-to-right search: "
-        << countOf(s.naiveComparisons, "comparison", "comparisons")
-        << (difference > 0   ? ", " + num(difference) + " more than Boyer-Moore"
-            : difference < 0 ? ", " + num(-difference) + " fewer than Boyer-Moore"
-                             : ", as many as Boyer-Moore")
-        << '\n';
+    line("Naive left-to-right search: " + countOf(s.naiveComparisons, "comparison", "comparisons") +
+         (difference > 0   ? ", " + num(difference) + " more than Boyer-Moore"
+          : difference < 0 ? ", " + num(-difference) + " fewer than Boyer-Moore"
+                           : ", as many as Boyer-Moore"));
     if (const std::string why = naiveWinsWords(s); !why.empty()) {
         writeProse(out, why, width);
     }
@@ -279,9 +286,11 @@ void writeLines(std::ostream &out, const TraceRun &run) {
 
 void writeBadCharacterTable(std::ostream &out, const std::string &search, int width) {
     const BadCharacterTable table = badCharacterTable(search);
-    out << "Bad-character table: how far the search line moves after a mismatch of the row's\n"
-           "character at search position j (\u2014 where the search line has that very\n"
-           "character, which matches)\n";
+    writeProse(out,
+               "Bad-character table: how far the search line moves after a mismatch of the row's "
+               "character at search position j (\u2014 where the search line has that very "
+               "character, which matches)",
+               width);
     std::vector<std::vector<std::string>> rows(2);
     rows[0].push_back("Position j");
     rows[1].push_back("Search line");

@@ -180,17 +180,17 @@ bool Quiz::askMove(const Comparison &mismatch, const ShiftMove &move) {
 
     QuizAnswer answer{question, "", num(by), false, false};
     const auto isRight = [&](int n) { return n == by || n == move.newShift; };
-    const std::string moved = "it moves by " + num(by) + ", so it now " +
-                              startsWords(move.newShift) + " (alignment " + num(move.newShift) +
-                              ").";
+    const std::string moves =
+        "it moves by " + num(by) + ", so it now " + startsWords(move.newShift);
+    const std::string moved = moves + " (alignment " + num(move.newShift) + ").";
     const std::string why =
         moveRuleSentence(cp1251::byteNames(), run.input, mismatch, move) + " (" +
         tableCellWords(table, run.input[static_cast<std::size_t>(mismatch.inputPos - 1)],
                        mismatch.searchPos) +
         ".)";
     const auto rightWords = [&](int n) {
-        return "Right: " + std::string(n == by ? "" : num(n) + " is the new alignment: ") + moved +
-               " " + why;
+        return n == by ? "Right: " + moved + " " + why
+                       : "Right: " + num(n) + " is the new alignment: " + moves + ". " + why;
     };
 
     const std::optional<int> first = ask(question, numberReminder, number);
