@@ -881,7 +881,17 @@ void TraceTest::help() {
                                 "\\usepackage[utf8]{inputenc}", "russian", "{babel}"}) {
         QVERIFY2(t.out.contains(package), package);
     }
-    QVERIFY(t.out.contains("then predict\nthe shifts with --quiz, then watch the search"));
+    QVERIFY(
+        t.out.contains("then predict\nhow far each mismatch moves the search line with --quiz"));
+    // The quiz's answers, and the width a terminal gets.
+    for (const char *words : {"да or нет", "the new alignment counts as right too",
+                              "one more try with\n                 a hint",
+                              "On a\nterminal the tables fit its width"}) {
+        QVERIFY2(t.out.contains(words), words);
+    }
+    for (const QString &line : linesOf(t.out)) {
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
 }
 
 void TraceTest::version_data() {
