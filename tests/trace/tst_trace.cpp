@@ -119,6 +119,8 @@ private slots:
     void summary();
     void naiveWins_data();
     void naiveWins();
+    void noEngineNames_data();
+    void noEngineNames();
     void fitsTheWidth_data();
     void fitsTheWidth();
     void csvRecords_data();
@@ -463,6 +465,29 @@ void TraceTest::naiveWins() {
     QCOMPARE(after.join(u' '), why);
     for (const QString &line : after) {
         QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+}
+
+void TraceTest::noEngineNames_data() {
+    QTest::addColumn<QByteArrayList>("args");
+
+    QTest::newRow("worked example") << QByteArrayList{workedInput, workedSearch};
+    QTest::newRow("with a run") << QByteArrayList{"--run-after", "2", workedInput, workedSearch};
+    QTest::newRow("not found") << QByteArrayList{"abcabc", "abd"};
+    QTest::newRow("m > n") << QByteArrayList{"ab", "abc"};
+    QTest::newRow("the naive search winning")
+        << QByteArrayList{QByteArray(54, 'a') + "b", "baaaaaa"};
+}
+
+// The default output, as a student reads it, never names the engine's fields or operations.
+void TraceTest::noEngineNames() {
+    QFETCH(QByteArrayList, args);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    for (const char *name :
+         {"Shift", "shift", "CmpIndex", "Shown", "SearchLine", "InputLine", "reset", "→"}) {
+        QVERIFY2(!t.out.contains(name), name);
     }
 }
 

@@ -71,6 +71,7 @@ private slots:
     void mistakes_data();
     void mistakes();
     void noEngineNames();
+    void fitsATerminal();
     void badInputIsAskedAgain();
     void endOfInput_data();
     void endOfInput();
@@ -318,6 +319,23 @@ void TraceQuizTest::noEngineNames() {
             }
         }
     }
+}
+
+// On a terminal the quiz's sentences are wrapped to its width; each line it prints after the
+// prompt fits once the answer's line has ended.
+void TraceQuizTest::fitsATerminal() {
+    const Traced t = trace({"--quiz", workedInput, workedSearch}, "y\n8\n7\n2\n3\n5\n", 60);
+    QCOMPARE(t.status, 0);
+    const QStringList lines = linesOf(t.out);
+    for (QString line : lines) {
+        if (line.startsWith("> ")) {
+            line = line.mid(2);
+        }
+        QVERIFY2(line.size() <= 60, qPrintable(line));
+    }
+    const Traced whole = trace({"--quiz", workedInput, workedSearch}, "y\n8\n7\n2\n3\n5\n");
+    QCOMPARE(QString::fromUtf8(t.out).simplified(), QString::fromUtf8(whole.out).simplified());
+    QVERIFY(linesOf(whole.out).size() < lines.size());
 }
 
 void TraceQuizTest::badInputIsAskedAgain() {
