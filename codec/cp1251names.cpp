@@ -14,26 +14,7 @@ namespace {
 ByteName nameOf(char byte) {
     const QString c = decode(std::string_view(&byte, 1));
     const char16_t code = c.isEmpty() ? 0 : c[0].unicode();
-    const bool printable = c.size() == 1 && c[0].isPrint();
-    ByteName name;
-    name.text = c.toStdString();
-    if (code < 0x20) {
-        name.inLine = QString(QChar(0x2400 + code)).toStdString();
-    } else if (code == 0x7F) {
-        name.inLine = QString(QChar(0x2421)).toStdString();
-    } else if (code == u' ' || printable) {
-        name.inLine = name.text;
-    } else {
-        name.inLine = QString(QChar(QChar::ReplacementCharacter)).toStdString();
-    }
-    if (code == u' ') {
-        name.inSentence = "' '";
-    } else if (!printable) {
-        name.inSentence = describe(code).toStdString();
-    } else {
-        name.inSentence = name.text;
-    }
-    return name;
+    return nameOfCharacter(code, c.size() == 1 && c[0].isPrint());
 }
 
 } // namespace

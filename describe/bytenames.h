@@ -21,3 +21,8 @@ struct ByteName {
 };
 
 using ByteNames = std::array<ByteName, 256>;
+
+// The names of a byte that stands for the character with the code point code; printable is
+// what the platform's character classes say of it (not a control, format, private-use or
+// unassigned character).
+ByteName nameOfCharacter(char32_t code, bool printable);
