@@ -83,7 +83,11 @@ class Session:
     def type_into(self, box, text):
         element = self.b.element(box)
         element.clear()
-        if text:
+        if "\t" in text:
+            # A tab cannot be typed into a box (it moves the focus); it comes pasted.
+            element.click()
+            self.b.insert_text(text)
+        elif text:
             element.send_keys(text)
 
     def value(self, box):
@@ -432,8 +436,6 @@ def group_boxes(args, site, scratch):
         # The About box: the desktop's texts, see-through at 200 of 255, Escape closes it.
         about = ui_texts(args.source, "about/about.ui")
         page_ids = {"Label1": "Label1-about", "Label2": "Label2-about", "Label3": "Label3-about"}
-        left, top, _, _ = browser.rect("#Panel2")
-        under = browser.screenshot(left + 240, top + 30, 1, 1).pixel(0, 0)
         for opener in (lambda: (browser.click("#N2"), browser.click("#N5")),):
             opener()
             poll(lambda: browser.js("return document.getElementById('Form4').open"), "About")
@@ -456,20 +458,18 @@ def group_boxes(args, site, scratch):
             poll(lambda: not browser.js("return document.getElementById('Form4').open"),
                  "Escape to close the About box")
         # Translucent over what lies beneath: the box's face blended with the page at 200/255.
+        face = session.panel().pixel(0, 0)
         browser.click("#N2")
         browser.click("#N5")
-        face = session.panel().pixel(0, 0)
-        box_left, box_top, _, _ = browser.rect("#Form4")
-        panel_left, panel_top, _, _ = browser.rect("#Panel2")
-        x, y = panel_left + 240, panel_top + 30
-        if not (box_left < x < box_left + 514 and box_top < y):
-            x, y = box_left + 20, box_top + 100
-            under = browser.screenshot(x, y, 1, 1).pixel(0, 0)  # fallback, not used when inside
+        box_left, box_top, _, _ = browser.rect("#Form4 .client")
+        x, y = box_left + 10, box_top + 100  # the face of the box's client area
         seen = browser.screenshot(x, y, 1, 1).pixel(0, 0)
+        browser.keys(ESCAPE)
+        poll(lambda: not browser.js("return document.getElementById('Form4').open"), "Escape")
+        under = browser.screenshot(x, y, 1, 1).pixel(0, 0)
         want = tuple(round(f * 200 / 255 + u * 55 / 255) for f, u in zip(face, under))
-        if any(abs(s - w) > 2 for s, w in zip(seen, want)):
+        if under == face or any(abs(s - w) > 1 for s, w in zip(seen, want)):
             fail(f"the About box over {under} shows {seen}, not {want} (face {face} at 200/255)")
-        browser.keys("\ue00c")
 
         # Help > Help is there and disabled.
         browser.click("#N2")
@@ -568,7 +568,7 @@ def group_keyboard(args, site, scratch):
         poll(lambda: browser.js("return document.getElementById('Form4').open"), "About")
         browser.keys(ESCAPE)
         poll(lambda: not browser.js("return document.getElementById('Form4').open"), "Escape")
-        browser.keys("\ue031")  # F10
+        browser.keys("\ue03a")  # F10
         if browser.focused_id() != "N1":
             fail(f"F10 put the focus on {browser.focused_id()}")
         browser.keys(RIGHT)
@@ -634,6 +634,7 @@ def group_origins(args, site, scratch):
     file_address = "file://" + os.path.join(site, "index.html")
     with Browser() as browser:
         session = Session(browser, file_address)
+        browser.requests()  # the browser's own start page
         session.start()
         step_through(session, args, scratch, ("xyzabc", "abc"))
         outside = [u for u in browser.requests()
@@ -644,6 +645,7 @@ def group_origins(args, site, scratch):
             fail(f"console errors from disk: {browser.console_errors()}")
     with serving(site) as address, Browser() as browser:
         session = Session(browser, address + "index.html")
+        browser.requests()
         session.start()
         check_places(browser, args.source)
         step_through(session, args, scratch, ("xyzabc", "abc"))

@@ -86,7 +86,9 @@ private:
     Picture arrow;
     SearchState state;
     std::vector<Surface> surfaces;
-    bool enabled = true;
+    // No search can start before a pair of lines has been accepted, whatever becomes of the
+    // arrow picture.
+    bool enabled = false;
     std::string texts[2];
     std::string words[2];
 

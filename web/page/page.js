@@ -425,6 +425,8 @@
 
         // ---- The menu ----
         const menuButtons = [$('N1'), $('N2')];
+        // Where the focus goes back to when a menu closes: where it was before the menu took it.
+        let focusBeforeMenu = null;
         function closeMenus() {
             for (const button of menuButtons) {
                 button.setAttribute('aria-expanded', 'false');
@@ -435,6 +437,9 @@
             return [...$(button.getAttribute('aria-controls')).querySelectorAll('[role=menuitem]')];
         }
         function openMenu(button, focusItem) {
+            if (!$('MainMenu1').contains(document.activeElement)) {
+                focusBeforeMenu = document.activeElement;
+            }
             closeMenus();
             menuButtons.forEach((b) => b.setAttribute('tabindex', b === button ? '0' : '-1'));
             button.setAttribute('aria-expanded', 'true');
@@ -511,6 +516,9 @@
                 openMenu(letter === 'f' ? menuButtons[0] : menuButtons[1], true);
             } else if (event.key === 'F10' && !event.shiftKey) {
                 event.preventDefault();
+                if (!$('MainMenu1').contains(document.activeElement)) {
+                    focusBeforeMenu = document.activeElement;
+                }
                 closeMenus();
                 menuButtons[0].focus();
             }
@@ -518,6 +526,7 @@
         function choose(action) {
             return () => {
                 closeMenus();
+                (focusBeforeMenu && !focusBeforeMenu.disabled ? focusBeforeMenu : buttons.Button3).focus();
                 action();
             };
         }
