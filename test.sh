@@ -11,18 +11,22 @@ set -eu
 # lintian, appstream, man-db, mandoc and reuse; for the Wayland and screen-reader tests weston
 # with XWayland, Qt's Wayland plug-in, a D-Bus session bus with dbus-send, and the
 # accessibility bus with its Python bindings and pyatspi; for the fuzz build clang with its
-# sanitizer and libFuzzer run-times, and llvm-symbolizer; and LaTeX with booktabs and
-# Cyrillic fonts, to compile bm-trace's tables.
+# sanitizer and libFuzzer run-times, and llvm-symbolizer; LaTeX with booktabs and
+# Cyrillic fonts, to compile bm-trace's tables; and for the browser edition emscripten, with
+# Chromium, its driver and Selenium to test the page in a real browser.
 BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
                    dpkg-dev file lintian appstream man-db mandoc reuse
                    weston xwayland qt6-wayland dbus-daemon dbus-bin at-spi2-core python3-gi
                    gir1.2-atspi-2.0 python3-pyatspi
                    clang libclang-rt-dev llvm
-                   texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic"
+                   texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic
+                   emscripten chromium chromium-driver python3-selenium"
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
 
-bm_build build -DBM_TESTS=ON -DBM_BENCH=ON -DBM_SESSION_TESTS=ON
+# The normal build also writes the browser edition and its zip (build/web), which the "web"
+# tests open in headless Chromium.
+bm_build build -DBM_TESTS=ON -DBM_BENCH=ON -DBM_SESSION_TESTS=ON -DBM_WEB_EDITION=ON
 (cd "$bm_root/build" && ctest --output-on-failure --parallel "$(nproc)")
 
 # Licence headers and data files (REUSE), the manual pages as the build wrote them, and the

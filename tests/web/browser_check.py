@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The browser edition in headless Chromium, one group of scenarios per run:
 
-  browser_check.py --site FOLDER --trace bm-trace --words bm-desktop-words --source SRC GROUP
+  browser_check.py --site FOLDER --zip ZIP --trace bm-trace --words bm-desktop-words
+                   --source SRC GROUP
 
 strips    every press's strips, as the canvases hold them and as the screen shows them, equal
           pixel for pixel to bm-trace --pictures: the worked example, a Cyrillic pair, two
@@ -18,8 +19,10 @@ boxes     message boxes, the About box (its texts, 200/255 opacity, Escape), Hel
           disabled, and Exit, File > Exit and the close box ending the session
 keyboard  a whole session with the keyboard only: tab order, Settings, Step, the outcome box,
           the menus with Alt and the arrow keys, the About box
-origins   opened from file:// and from http://127.0.0.1, nothing asked for outside the folder,
-          no console errors; the forms at the desktop's places and sizes, with its texts
+origins   opened from file:// (the zip unpacked) and from http://127.0.0.1, nothing asked for
+          outside the folder, no console errors, the data files read from the folder when
+          served (a missing arr.bmp reported); the forms at the desktop's places and sizes,
+          with the desktop's texts
 
 Each run copies the folder into a scratch folder of its own, starts its own web server and
 browser, and stops them again, whatever happens.
@@ -33,6 +36,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Failed, fail, poll, read_png, read_png_file, serving  # noqa: E402
@@ -378,6 +382,7 @@ def group_words(args, site, scratch):
                     fail(f"{pair} press {number}: the page says {said!r}, the desktop "
                          f"{want['words']!r}")
         # The strips and the search state as a screen reader finds them.
+        desktop = desktop_words(args, *WORKED, "")
         session.accept(*WORKED)
         tree = browser.cdp("Accessibility.getFullAXTree")["nodes"]
 
@@ -390,11 +395,9 @@ def group_words(args, site, scratch):
         def described(node):
             return node.get("description", {}).get("value")
 
-        for name, line in (("Input line", WORKED[0]), ("Search line", WORKED[1])):
-            node = named(name)
-            want = f"{line}, {len(line)} characters"
-            if described(node) != want:
-                fail(f"{name}: described as {described(node)!r}, not {want!r}")
+        for name, want in zip(("Input line", "Search line"), desktop["strips"]):
+            if described(named(name)) != want:
+                fail(f"{name}: described as {described(named(name))!r}, the desktop {want!r}")
         status = [n for n in tree if n.get("role", {}).get("value") == "status"]
         if not status:
             fail("no live region (role status)")
@@ -631,14 +634,22 @@ def check_places(browser, source):
 
 
 def group_origins(args, site, scratch):
-    file_address = "file://" + os.path.join(site, "index.html")
+    # From disk: the folder as the zip holds it, unpacked.
+    unpacked = os.path.join(scratch, "unpacked")
+    with zipfile.ZipFile(args.zip) as archive:
+        names = sorted(archive.namelist())
+        archive.extractall(unpacked)
+    if names != sorted("bm-visualizer-web/" + name for name in os.listdir(args.site)):
+        fail(f"the zip holds {names}, the folder {sorted(os.listdir(args.site))}")
+    disk = os.path.join(unpacked, "bm-visualizer-web")
+    file_address = "file://" + os.path.join(disk, "index.html")
     with Browser() as browser:
         session = Session(browser, file_address)
         browser.requests()  # the browser's own start page
         session.start()
         step_through(session, args, scratch, ("xyzabc", "abc"))
         outside = [u for u in browser.requests()
-                   if not (u.startswith("file://" + site + "/") or u.startswith("data:"))]
+                   if not (u.startswith("file://" + disk + "/") or u.startswith("data:"))]
         if outside:
             fail(f"opened from disk, the page asked for {outside}")
         if browser.console_errors():
@@ -679,6 +690,7 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--trace", required=True)
     parser.add_argument("--words", required=True)
+    parser.add_argument("--zip", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("group", choices=sorted(GROUPS))
     args = parser.parse_args()

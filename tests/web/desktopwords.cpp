@@ -7,14 +7,15 @@
 // two lines (UTF-8) typed into the dialog and accepted, then PRESSES, one letter a press:
 // s for Step, r for "Search 2 find". Message boxes are taken by the boxes' test hook.
 //
-//   {"accepted": WORDS, "boxes": [TEXT...],
+//   {"accepted": WORDS, "boxes": [TEXT...], "strips": [INPUT STRIP, SEARCH STRIP],
 //    "presses": [{"words": WORDS, "boxes": [TEXT...]}, ...]}
 //
 // WORDS is the search state's description after the action; boxes are the texts of the boxes
-// the action opened.
+// the action opened; strips, the two cell strips' descriptions after Accept.
 
 #include "algorithm.h"
 #include "boxes.h"
+#include "image.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ int main(int argc, char **argv) {
     QJsonObject session;
     session[QStringLiteral("accepted")] = form1.Panel1->accessibleDescription();
     session[QStringLiteral("boxes")] = texts(log);
+    session[QStringLiteral("strips")] =
+        QJsonArray{form1.strin->accessibleDescription(), form1.subs->accessibleDescription()};
 
     QJsonArray presses;
     for (const char press : std::string(argv[3])) {

@@ -198,7 +198,11 @@
             [0, 1].forEach((line) => {
                 const strip = canvases[line === 0 ? 0 : 2];
                 const words = page.stripWords(line);
-                strip.setAttribute('aria-description', words || 'empty');
+                if (words) {
+                    strip.setAttribute('aria-description', words);
+                } else {
+                    strip.removeAttribute('aria-description');
+                }
                 strip.textContent = page.stripText(line);
             });
         }
@@ -563,6 +567,8 @@
             buttons.Button3.focus();
         }
         document.documentElement.dataset.ready = 'true';
+        performance.mark('bm-ready');
+        requestAnimationFrame(() => performance.mark('bm-ready-frame'));
     }
 
     function whenLoaded() {

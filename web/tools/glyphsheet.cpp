@@ -15,6 +15,7 @@
 #include "colours.h"
 #include "glyphtiles.h"
 #include "image.h"
+#include "stripgeometry.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,8 +29,8 @@
 
 namespace {
 
-// Cells stand on this pitch in the main window's strips.
-constexpr int pitch = 19;
+// How far right of the first cell the second stands.
+constexpr int pitch = stripgeometry::cellRect(1).left - stripgeometry::cellRect(0).left;
 
 // Two grounds no drawing uses: a pixel that differs from its ground was drawn.
 constexpr TColor groundA = qRgb(0x12, 0x34, 0x56);
