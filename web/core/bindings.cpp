@@ -12,6 +12,7 @@
 #include <emscripten/val.h>
 
 #include <cstdio>
+#include <utility>
 
 #ifndef BM_FACE_COLOUR
 #error "BM_FACE_COLOUR: the face colour of the glyph sheet, 0xRRGGBB"
@@ -37,25 +38,6 @@ val bytesOf(const std::string &bytes) {
                                             reinterpret_cast<const std::uint8_t *>(bytes.data())));
 }
 
-web::Picture pictureOf(const std::string &rgba, int width, int height, bool opaque) {
-    web::Picture picture;
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        return picture;
-    }
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(rgba.size() / 4);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        const auto byte = [&](std::size_t k) {
-            return static_cast<std::uint32_t>(static_cast<unsigned char>(rgba[4 * i + k]));
-        };
-        picture.pixels[i] =
-            byte(0) | byte(1) << 8 | byte(2) << 16 | (opaque ? 0xFF000000u : byte(3) << 24);
-    }
-    return picture;
-}
-
 class Page {
 public:
     Page() : window(BM_FACE_COLOUR | 0xFF000000u) {}
@@ -68,12 +50,26 @@ public:
                          std::vector<bool>(shown.begin(), shown.end()));
     }
 
-    bool setGlyphSheet(const std::string &rgba, int width, int height) {
-        return window.setGlyphSheet(pictureOf(rgba, width, height, false));
+    // Room for a decoded picture's RGBA image data, which the page copies in before it hands
+    // the picture on with takeGlyphSheet or takeArrow.
+    val pictureBuffer(int width, int height) {
+        picture = {};
+        if (width > 0 && height > 0 && width <= 4096 && height <= 4096) {
+            picture.width = width;
+            picture.height = height;
+            picture.pixels.resize(static_cast<std::size_t>(width) *
+                                  static_cast<std::size_t>(height));
+        }
+        return val(emscripten::typed_memory_view(
+            picture.pixels.size() * 4, reinterpret_cast<std::uint8_t *>(picture.pixels.data())));
     }
+    bool takeGlyphSheet() { return window.setGlyphSheet(std::exchange(picture, {})); }
     // A bitmap has no transparency of its own: every pixel counts as opaque.
-    void setArrow(const std::string &rgba, int width, int height) {
-        window.setArrow(pictureOf(rgba, width, height, true));
+    void takeArrow() {
+        for (std::uint32_t &p : picture.pixels) {
+            p |= 0xFF000000u;
+        }
+        window.setArrow(std::exchange(picture, {}));
     }
 
     void formActivate() { window.FormActivate(); }
@@ -146,6 +142,7 @@ private:
     static StripLine lineOf(int line) { return line == 0 ? StripLine::Input : StripLine::Search; }
 
     web::PageWindow window;
+    web::Picture picture;
     std::string phraseLine;
 };
 
@@ -180,8 +177,9 @@ EMSCRIPTEN_BINDINGS(bm_visualizer) {
     class_<Page>("Page")
         .constructor<>()
         .function("nameBytes", &Page::nameBytes)
-        .function("setGlyphSheet", &Page::setGlyphSheet)
-        .function("setArrow", &Page::setArrow)
+        .function("pictureBuffer", &Page::pictureBuffer)
+        .function("takeGlyphSheet", &Page::takeGlyphSheet)
+        .function("takeArrow", &Page::takeArrow)
         .function("formActivate", &Page::formActivate)
         .function("reset", &Page::reset)
         .function("stepClick", &Page::stepClick)

@@ -155,7 +155,7 @@ void PageWindow::DrawCellStrip(StripLine line, const std::string &bytes) {
             // Tiles hold the first cell; this one lies as far right of it as its outline does.
             strip.copyOpaque(glyphs, {glyphtiles::tileX(byte), glyphtiles::tileY(byte)},
                              {glyphtiles::tileWidth, glyphtiles::tileHeight},
-                             cellRect(i).left - cellRect(0).left, 0);
+                             cellRect(i).left - cellRect(0).left, glyphtiles::tileTop);
         }
     });
 }

@@ -548,18 +548,26 @@
         await unlessBusy(async () => {
             const glyphBytes = await folderFile('glyphs.png', page);
             const glyphs = glyphBytes && (await decodePicture(glyphBytes, 'image/png'));
-            if (!glyphBytes || !glyphs ||
-                !page.setGlyphSheet(new Uint8Array(glyphs.data.buffer), glyphs.width, glyphs.height)) {
+            // A decoded picture copied into the core's room for it; false when it has none.
+            const handOver = (picture) => {
+                const room = page.pictureBuffer(picture.width, picture.height);
+                if (room.length !== picture.data.length) {
+                    return false;
+                }
+                room.set(picture.data);
+                return true;
+            };
+            if (!glyphs || !handOver(glyphs) || !page.takeGlyphSheet()) {
                 await showBox(glyphBytes ? Module.notABitmap() : Module.cannotOpen('glyphs.png'), true);
             }
             const arrowBytes = await folderFile('arr.bmp', page);
             const arrow = arrowBytes && (await decodePicture(arrowBytes, 'image/bmp'));
-            if (!arrow) {
+            if (!arrow || !handOver(arrow)) {
                 repaint();
                 await showBox(arrowBytes ? Module.notABitmap() : Module.cannotOpen('arr.bmp'), true);
                 return;
             }
-            page.setArrow(new Uint8Array(arrow.data.buffer), arrow.width, arrow.height);
+            page.takeArrow();
             page.formActivate();
             repaint();
         });

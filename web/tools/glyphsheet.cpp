@@ -77,11 +77,12 @@ std::optional<std::string> cutTile(Drawer &drawer, int byte, QImage &sheet) {
                        std::to_string(y) + ") depends on what lay beneath";
             }
             // Column 0 might have been cut off on the left, and the tile must hold it all.
-            if (x == 0 || x >= glyphtiles::tileWidth - 1 || y >= glyphtiles::tileHeight) {
+            if (x == 0 || x >= glyphtiles::tileWidth - 1 || y < glyphtiles::tileTop ||
+                y >= glyphtiles::tileTop + glyphtiles::tileHeight) {
                 return "the cell of byte " + byteName(byte) + " reaches (" + std::to_string(x) +
                        ", " + std::to_string(y) + "), outside its tile";
             }
-            sheet.setPixel(x0 + x, y0 + y, a | 0xFF000000u);
+            sheet.setPixel(x0 + x, y0 + y - glyphtiles::tileTop, a | 0xFF000000u);
         }
     }
     return std::nullopt;
@@ -96,11 +97,11 @@ QImage composed(const QImage &sheet, int first, int second, int width, int heigh
     for (const int byte : {first, second}) {
         const int x0 = glyphtiles::tileX(static_cast<unsigned char>(byte));
         const int y0 = glyphtiles::tileY(static_cast<unsigned char>(byte));
-        for (int y = 0; y < glyphtiles::tileHeight && y < height; ++y) {
+        for (int y = 0; y < glyphtiles::tileHeight && glyphtiles::tileTop + y < height; ++y) {
             for (int x = 0; x < glyphtiles::tileWidth && left + x < width; ++x) {
                 const QRgb p = sheet.pixel(x0 + x, y0 + y);
                 if (qAlpha(p) == 255) {
-                    strip.setPixel(left + x, y, p);
+                    strip.setPixel(left + x, glyphtiles::tileTop + y, p);
                 }
             }
         }
