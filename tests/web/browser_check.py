@@ -439,27 +439,30 @@ def group_boxes(args, site, scratch):
         # The About box: the desktop's texts, see-through at 200 of 255, Escape closes it.
         about = ui_texts(args.source, "about/about.ui")
         page_ids = {"Label1": "Label1-about", "Label2": "Label2-about", "Label3": "Label3-about"}
-        for opener in (lambda: (browser.click("#N2"), browser.click("#N5")),):
-            opener()
-            poll(lambda: browser.js("return document.getElementById('Form4').open"), "About")
-            for name, text in about.items():
-                shown = browser.js("const e = document.getElementById(arguments[0]);"
-                                   "return e.value !== undefined && e.tagName === 'INPUT' ? e.value "
-                                   ": e.innerText", page_ids.get(name, name))
-                if shown != text:
-                    fail(f"About: {name} says {shown!r}, the desktop {text!r}")
-            opacity = float(browser.js("return getComputedStyle(document.getElementById('Form4')).opacity"))
-            if abs(opacity - 200 / 255) > 1e-5:
-                fail(f"the About box's opacity is {opacity}, not 200/255")
-            if browser.focused_id() != "Memo1":
-                fail(f"the About box opened with the focus on {browser.focused_id()}")
-            for key in ("a", "\ue007", "\ue004"):
-                browser.keys(key)
-            if not browser.js("return document.getElementById('Form4').open"):
-                fail("a key other than Escape closed the About box")
-            browser.chord("\ue008", "\ue00c")  # Shift+Escape
-            poll(lambda: not browser.js("return document.getElementById('Form4').open"),
-                 "Escape to close the About box")
+        browser.click("#N2")
+        browser.click("#N5")
+        poll(lambda: browser.js("return document.getElementById('Form4').open"), "About")
+        for name, text in about.items():
+            shown = browser.js("const e = document.getElementById(arguments[0]);"
+                               "return e.tagName === 'INPUT' ? e.value : e.innerText",
+                               page_ids.get(name, name))
+            if shown != text:
+                fail(f"About: {name} says {shown!r}, the desktop {text!r}")
+        opacity = float(browser.js(
+            "return getComputedStyle(document.getElementById('Form4')).opacity"))
+        if abs(opacity - 200 / 255) > 1e-5:
+            fail(f"the About box's opacity is {opacity}, not 200/255")
+        if browser.focused_id() != "Memo1":
+            fail(f"the About box opened with the focus on {browser.focused_id()}")
+        for key in ("a", ENTER, TAB):
+            browser.keys(key)
+        if not browser.js("return document.getElementById('Form4').open"):
+            fail("a key other than Escape closed the About box")
+        # Escape closes it with the focus off the memo too, whatever the shift state.
+        browser.click("#Label3-about")
+        browser.chord(SHIFT, ESCAPE)
+        poll(lambda: not browser.js("return document.getElementById('Form4').open"),
+             "Shift+Escape to close the About box")
         # Translucent over what lies beneath: the box's face blended with the page at 200/255.
         face = session.panel().pixel(0, 0)
         browser.click("#N2")
