@@ -56,12 +56,17 @@ std::string comparisonWords(const ByteNames &names, const std::string &input,
            charAt(names, search, comparison.searchPos);
 }
 
+std::string shiftReason(const ByteNames &names, const std::string &input,
+                        const Comparison &mismatch, const ShiftMove &move) {
+    const std::string c = charAt(names, input, mismatch.inputPos);
+    return move.k > 0 ? c + " at position " + num(move.k)
+                      : "no " + c + " left of position " + num(mismatch.searchPos);
+}
+
 std::string shiftWords(const ByteNames &names, const std::string &input, const Comparison &mismatch,
                        const ShiftMove &move) {
-    const std::string c = charAt(names, input, mismatch.inputPos);
-    const std::string why = move.k > 0 ? c + " at position " + num(move.k)
-                                       : "no " + c + " left of position " + num(mismatch.searchPos);
-    return why + ": Shift " + num(move.oldShift) + shiftArrow + num(move.newShift);
+    return shiftReason(names, input, mismatch, move) + ": Shift " + num(move.oldShift) +
+           shiftArrow + num(move.newShift);
 }
 
 std::string notFoundWords(int shift, int searchLength, int inputLength) {

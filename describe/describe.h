@@ -43,9 +43,13 @@ std::string charAt(const ByteNames &names, const std::string &line, int pos);
 std::string comparisonWords(const ByteNames &names, const std::string &input,
                             const std::string &search, const Comparison &comparison);
 
+// Why a mismatch moves the search line as it does: "p at position 5", or "no s left of
+// position 7" when the search line has no such character left of the compared one.
+std::string shiftReason(const ByteNames &names, const std::string &input,
+                        const Comparison &mismatch, const ShiftMove &move);
+
 // Why and how far a mismatch moves the search line: "p at position 5: Shift 7 → 9", or
-// "no s left of position 7: Shift 0 → 7" when the search line has no such character left of
-// the compared one.
+// "no s left of position 7: Shift 0 → 7".
 std::string shiftWords(const ByteNames &names, const std::string &input, const Comparison &mismatch,
                        const ShiftMove &move);
 

@@ -4,6 +4,7 @@
 #include "narration.h"
 
 #include "describe.h"
+#include "heard.h"
 #include "messages.h"
 
 namespace {
@@ -46,7 +47,8 @@ std::string PressNarration::words(const SearchState &after) const {
         addSentence(words, toUtf8(names, *report));
         if (*report == notFoundMessage) {
             const int shift = shifts.empty() ? shiftBefore : shifts.back().newShift;
-            addSentence(words, notFoundWords(shift, lengthOf(search), lengthOf(input)) + ".");
+            addSentence(words,
+                        capitalized(noFitWords(shift, lengthOf(search), lengthOf(input))) + ".");
         }
     }
     if (reset) {
@@ -70,20 +72,20 @@ std::string PressNarration::stepWords(const SearchState &after) const {
         return words;
     }
     if (!shifts.empty()) {
-        return words + " Next press: " + shiftWords(names, input, c, shifts.front()) + ".";
+        return words + " Next press: " + heardShiftWords(names, input, c, shifts.front()) + ".";
     }
     if (after.CmpIndex < c.searchPos) {
         return words + " " +
                capitalized(nextPairWords(after.Shift + after.CmpIndex, after.CmpIndex)) + ".";
     }
-    return words + " Shown set.";
+    return words + " " + capitalized(firstShownWords) + ".";
 }
 
 std::string PressNarration::runWords() const {
     std::string words = "Search 2 find: " +
                         countOf(static_cast<int>(comparisons.size()), "comparison", "comparisons");
     if (!shifts.empty()) {
-        words += ", " + shiftChainWords(shifts);
+        words += ", " + heardShiftChainWords(shifts);
     }
     return words + ".";
 }

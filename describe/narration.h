@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// What a screen reader is told about the search, in the words of describe.h. All text is UTF-8.
+// What a screen reader is told about the search, in the words for the ear of heard.h. All text
+// is UTF-8.
 
 // A line as its strip shows it, with its length: "example, 7 characters".
 std::string lineWords(const ByteNames &names, const std::string &bytes);
@@ -38,7 +39,7 @@ public:
     void displayCleared() { reset = true; }
 
     // "Arrows cleared, Shift 9. Input position 16 against search position 7: e against e,
-    // equal. Shown set."
+    // equal. The first comparison of this alignment is shown."
     std::string words(const SearchState &after) const;
 
 private:
