@@ -101,6 +101,8 @@ bool TForm1::event(QEvent *e) {
         break;
     case QEvent::WindowActivate:
         activateOnce();
+        // After the screen reader has been told of the activation and the focused control.
+        QMetaObject::invokeMethod(this, &TForm1::tellUntold, Qt::QueuedConnection);
         break;
     default:
         break;
@@ -160,7 +162,8 @@ void TForm1::pressSearch(bool wholeRun) {
         bm::step(searchState(), *this, &told);
     }
     narration = nullptr;
-    announce(told.words(searchState()));
+    // A search that ended has disabled Step and Search 2 find and sent the focus on.
+    announce(told.words(searchState()), step->isEnabled() ? Told::kept : Told::once);
 }
 
 void TForm1::N3Click() {
@@ -178,7 +181,7 @@ void TForm1::N5Click() {
 void TForm1::Button3Click() {
     unlessBusy([this] {
         if (settingsDialog && settingsDialog->exec() == QDialog::Accepted) {
-            announce(acceptedWords(cp1251::byteNames(), searchState()));
+            announce(acceptedWords(cp1251::byteNames(), searchState()), Told::once);
         }
     });
 }

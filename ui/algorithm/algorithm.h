@@ -14,9 +14,9 @@
 //       ClearArrowStrips --> after a mismatch, before the shifted alignment
 //       ShowReport, then reset --> the outcome's message box, then blank strips, Step disabled
 //   and tells a PressNarration (the observer) what it compared and shifted; after the press
-//   its words go to the focused control's and the search state's (Panel1) accessible
-//   descriptions (announce, spoken.cpp). Each cell strip is also an accessible text of its
-//   characters.
+//   its words go to a notice that a screen reader speaks at once, to the search state's
+//   (Panel1) accessible description, and, while the search goes on, to the focused control's
+//   (announce, spoken.cpp). Each cell strip is also an accessible text of its characters.
 //
 // The window keeps no search state of its own: what the four strips show is drawn once, as
 // the engine asks, and stays until it is drawn over.
@@ -40,6 +40,7 @@ class QPushButton;
 class PressNarration;
 class TBitmap;
 class TImage;
+class TNotice;
 
 namespace Ui {
 class TForm1;
@@ -122,11 +123,17 @@ private:
     // One press of Step (or of "Search 2 find" with wholeRun), told to a screen reader once the
     // engine is done with it.
     void pressSearch(bool wholeRun);
-    // Accessible names of the strips and of the search state, at construction.
+    // Accessible names and roles of the strips and the panels, and the notice, at construction.
     void nameSurfaces();
-    // Tells a screen reader what a press or an accepted pair changed: the search state's
-    // description, and that of the focused control, whose changes a screen reader speaks.
-    void announce(const std::string &words);
+    // How long the focused control keeps the words of an announcement: as its description
+    // until the next one, or not at all.
+    enum class Told { kept, once };
+    // Tells a screen reader what a press or an accepted pair changed, at once (the notice,
+    // unless the focused control's changed description is spoken by itself), and keeps the
+    // words in the search state's description.
+    void announce(const std::string &words, Told told);
+    // The words of an announcement made while the window was not active, once it is.
+    void tellUntold();
     // What a cell strip shows, for a screen reader: its characters (UTF-8) as its text, and the
     // words for them as its description.
     void setStripText(TImage *strip, const std::string &characters, const std::string &words);
@@ -140,4 +147,8 @@ private:
     PressNarration *narration = nullptr;
     // The control that holds the last announcement in its description.
     QPointer<QWidget> announced;
+    // What a screen reader is told to speak at once, and words waiting for the window to
+    // become active again.
+    TNotice *notice = nullptr;
+    QString untold;
 };

@@ -4,20 +4,29 @@
 // What the main window tells a screen reader. The strips draw pictures only, so the cell strips
 // get an accessible text of their own, the characters they show, with a name saying which line
 // each shows and a description with the characters and their number; the search state holds
-// the words for the last press. Nothing here changes what is drawn.
+// the words for the last press. The two panels are panes, which a screen reader's review walks
+// into (a plain frame would be taken for the top of a window). Nothing here changes what is
+// drawn.
 
 #include "algorithm.h"
 
+#include "ui_algorithm.h"
+
 #include "image.h"
+#include "notice.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFrame>
 
+#include <utility>
+
 namespace {
 
 // The characters a cell strip shows, kept on the strip for its accessible interface.
 constexpr char stripTextProperty[] = "bmStripText";
+// Marks a panel that holds other controls, for its accessible interface.
+constexpr char paneProperty[] = "bmPane";
 
 QString stripText(const QWidget *strip) {
     return strip->property(stripTextProperty).toString();
@@ -77,10 +86,25 @@ public:
 };
 
 QAccessibleInterface *stripInterface(const QString &, QObject *object) {
-    if (object && object->isWidgetType() && object->property(stripTextProperty).isValid()) {
-        return new StripAccessible(static_cast<QWidget *>(object));
+    if (!object || !object->isWidgetType()) {
+        return nullptr;
+    }
+    auto *widget = static_cast<QWidget *>(object);
+    if (object->property(stripTextProperty).isValid()) {
+        return new StripAccessible(widget);
+    }
+    if (object->property(paneProperty).isValid()) {
+        return new QAccessibleWidget(widget, QAccessible::Pane);
     }
     return nullptr;
+}
+
+// Drops an interface made for the widget before it was marked, so that the next one asked for
+// comes from the factory.
+void forgetInterface(QWidget *widget) {
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
 }
 
 } // namespace
@@ -93,12 +117,13 @@ void TForm1::nameSurfaces() {
     Q_UNUSED(installed);
     for (TImage *strip : {strin, subs}) {
         strip->setProperty(stripTextProperty, QString());
-        // An interface made for the strip before it was marked as one is not a text.
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(strip);
-        if (iface && !iface->textInterface()) {
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        }
+        forgetInterface(strip);
     }
+    for (QFrame *panel : {Panel1, Panel2}) {
+        panel->setProperty(paneProperty, true);
+        forgetInterface(panel);
+    }
+    notice = new TNotice(ui->clientArea);
     strin->setAccessibleName(QStringLiteral("Input line"));
     subs->setAccessibleName(QStringLiteral("Search line"));
     Panel1->setAccessibleName(QStringLiteral("Search state"));
@@ -115,23 +140,41 @@ void TForm1::setStripText(TImage *strip, const std::string &characters, const st
     strip->setAccessibleDescription(QString::fromStdString(words));
 }
 
-void TForm1::announce(const std::string &words) {
+void TForm1::announce(const std::string &words, Told told) {
     const QString text = QString::fromStdString(words);
     Panel1->setAccessibleDescription(text);
-    // A screen reader speaks a changed description of the object with the focus, the button
-    // just pressed as a rule. The control told before gives its words back, so that moving to
-    // it later does not read an old step.
-    QWidget *target = focusWidget();
-    if (announced && announced != target) {
+    // The focused control keeps the words of a press as its description, for a screen reader's
+    // "where am I", as long as the search goes on there. Words that end a search, and those of
+    // accepted lines, are told once: the focus is then on Settings, whose description would be
+    // read again each time the focus comes back to it. The control told before gives its words
+    // back, so that moving to it later does not read an old step.
+    QWidget *keeper = told == Told::kept ? focusWidget() : nullptr;
+    if (announced && announced != keeper) {
         announced->setAccessibleDescription(QString());
     }
-    announced = target;
-    if (!target) {
-        return;
+    announced = keeper;
+    if (keeper) {
+        // The same words twice in a row still make a change to speak.
+        if (keeper->accessibleDescription() == text) {
+            keeper->setAccessibleDescription(QString());
+        }
+        keeper->setAccessibleDescription(text);
+        if (descriptionChangesSpoken()) {
+            return;
+        }
     }
-    // The same words twice in a row still make a change to speak.
-    if (target->accessibleDescription() == text) {
-        target->setAccessibleDescription(QString());
+    // A screen reader speaks the window and its focused control when the window becomes
+    // active again, after a message box or dialog, and stops any speech under way for it:
+    // words told before that would be cut off.
+    if (isActiveWindow()) {
+        notice->tell(text);
+    } else {
+        untold = text;
     }
-    target->setAccessibleDescription(text);
+}
+
+void TForm1::tellUntold() {
+    if (!untold.isEmpty()) {
+        notice->tell(std::exchange(untold, QString()));
+    }
 }
