@@ -169,6 +169,8 @@ private slots:
     void controls();
     void window();
     void tabOrder();
+    void everyOpeningStartsInTheInputLine_data();
+    void everyOpeningStartsInTheInputLine();
     void acceptChecks_data();
     void acceptChecks();
     void acceptRefusesTextWithoutCode_data();
@@ -292,6 +294,48 @@ void SettingsTest::tabOrder() {
     QCOMPARE(QApplication::focusWidget(), s.form2.Button1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), s.form2.Edit1);
+}
+
+void SettingsTest::everyOpeningStartsInTheInputLine_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("phrases");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("after Accept") << true << true << u"line 3"_s;
+    QTest::newRow("after the close box, from the search line") << false << true << u"line 3"_s;
+    // The text kept from the opening before, which the error box leaves in place.
+    QTest::newRow("phrase file missing") << true << false << u"line 1"_s;
+}
+
+// Wherever the focus was when the dialog closed, the next opening starts in the Input Line box
+// with its text selected, so that typing replaces it; never on Accept, where the next key would
+// press it.
+void SettingsTest::everyOpeningStartsInTheInputLine() {
+    QFETCH(bool, accepted);
+    QFETCH(bool, phrases);
+    QFETCH(QString, offered);
+    Session s;
+    s.open();
+    QVERIFY(QTest::qWaitForWindowActive(&s.form2));
+    QCOMPARE(QApplication::focusWidget(), s.form2.Edit1);
+    QCOMPARE(s.form2.Edit1->selectedText(), u"line 1"_s);
+    s.form2.Edit2->setText(u"xyz"_s);
+    if (accepted) {
+        s.form2.Button1->setFocus();
+        QTest::keyClick(s.form2.Button1, Qt::Key_Return);
+    } else {
+        s.form2.Edit2->setFocus();
+        s.form2.close();
+    }
+    QVERIFY(!s.form2.isVisible());
+    if (!phrases) {
+        QVERIFY(QFile::remove(u"phrases.txt"_s));
+    }
+    s.k = 3;
+    s.open();
+    QVERIFY(QTest::qWaitForWindowActive(&s.form2));
+    QCOMPARE(QApplication::focusWidget(), s.form2.Edit1);
+    QCOMPARE(s.form2.Edit1->text(), offered);
+    QCOMPARE(s.form2.Edit1->selectedText(), offered);
 }
 
 void SettingsTest::acceptChecks_data() {

@@ -84,6 +84,9 @@ void TForm2::showEvent(QShowEvent *event) {
     }
     // At its place, or as near to it as keeps the whole dialog on a small screen.
     placement::moveOnScreen(this, {231, 211});
+    // Every opening starts in the Input Line box, not where the focus was when the dialog last
+    // closed (Accept, as a rule), where the next key would press Accept at once.
+    Edit1->setFocus();
     const unsigned opening = ++openings;
     // Once the dialog is on screen, before the user can type.
     QMetaObject::invokeMethod(
@@ -96,6 +99,10 @@ void TForm2::activateOnce(unsigned opening) {
     }
     activatedOpening = opening;
     FormActivate();
+    // The phrase offered, or the text kept when the file could not be read, selected: typing
+    // replaces it.
+    Edit1->setFocus();
+    Edit1->selectAll();
 }
 
 void TForm2::keyPressEvent(QKeyEvent *event) {
