@@ -11,6 +11,7 @@
 #include "application.h"
 #include "boxes.h"
 #include "image.h"
+#include "notice.h"
 #include "settings.h"
 #include "workdir.h"
 
@@ -23,6 +24,7 @@
 
 #include <QTest>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,32 @@ QString textOf(QObject *object, QAccessible::Text kind) {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
     return iface ? iface->text(kind) : QStringLiteral("(no interface)");
 }
+
+// The words of each showing of the main window's notice: showing it sends the accessibility
+// event (ObjectShow) on which a screen reader speaks a notification. (The offscreen platform
+// has no accessibility bridge, so the event itself cannot be watched here; the screen-reader
+// tests in tests/e2e hear it.)
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(TForm1 *form) : notice(form->findChild<TNotice *>()) {
+        if (notice) {
+            notice->installEventFilter(this);
+        }
+    }
+    QStringList take() { return std::exchange(shown, {}); }
+    TNotice *notice;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            shown << notice->words();
+        }
+        return false;
+    }
+
+private:
+    QStringList shown;
+};
 
 } // namespace
 
@@ -47,14 +75,17 @@ class AccessibleTest : public QObject {
 
 private slots:
     void initTestCase();
-    void init() { boxes.emplace(); }
-    void cleanup() { boxes.reset(); }
+    void init();
+    void cleanup();
     void stripsNamed();
     void stepPresses_data();
     void stepPresses();
     void fullRun_data();
     void fullRun();
     void onlyTheFocusedControlSpeaks();
+    void spokenOnceWhereDescriptionsSpeak_data();
+    void spokenOnceWhereDescriptionsSpeak();
+    void toldOnceTheWindowIsActive();
     void settingsLabels();
     void aboutIcon();
 };
@@ -65,11 +96,24 @@ void AccessibleTest::initTestCase() {
     application::setTitle(QStringLiteral("Visualizer title"));
 }
 
-// A shown main window with the lines accepted through the Settings dialog, the focus on Step.
+void AccessibleTest::init() {
+    boxes.emplace();
+}
+
+void AccessibleTest::cleanup() {
+    clearDescriptionChangesSpoken();
+    boxes.reset();
+}
+
+// A shown, active main window with the lines accepted through the Settings dialog, the focus
+// on Step.
 std::unique_ptr<TForm1> AccessibleTest::start(const std::string &input, const std::string &search) {
     auto form = std::make_unique<TForm1>();
     form->show();
-    QTest::qWait(0);
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) {
+        qWarning("the main window did not become active");
+    }
     QCoreApplication::processEvents();
     TForm2 settings(form.get());
     testsupport::acceptLines(settings, input, search);
@@ -85,6 +129,11 @@ void AccessibleTest::stripsNamed() {
              QStringLiteral("here is a simple example, 24 characters"));
     QCOMPARE(textOf(form->subs, QAccessible::Description), QStringLiteral("example, 7 characters"));
     QCOMPARE(textOf(form->Panel1, QAccessible::Name), QStringLiteral("Search state"));
+    // Panes, which a screen reader's review walks into; a plain frame would be taken for the
+    // top of a window.
+    for (QFrame *panel : {form->Panel1, form->Panel2}) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Pane);
+    }
 
     // The cell strips are texts of one character a cell, each at its cell on the screen.
     QAccessibleInterface *input = QAccessible::queryAccessibleInterface(form->strin);
@@ -129,17 +178,17 @@ void AccessibleTest::stepPresses_data() {
     QTest::newRow("1: mismatch, no such character")
         << in << se << 1
         << "Arrows cleared, Shift 0. Input position 7 against search position 7: s against e, "
-           "not equal. Next press: no s left of position 7: Shift 0 → 7."
+           "not equal. Next press: no s left of position 7: Shift 0 to 7."
         << 0;
     QTest::newRow("2: mismatch, the character further left")
         << in << se << 2
         << "Arrows cleared, Shift 7. Input position 14 against search position 7: p against e, "
-           "not equal. Next press: p at position 5: Shift 7 → 9."
+           "not equal. Next press: p at position 5: Shift 7 to 9."
         << 0;
     QTest::newRow("3: first match shown")
         << in << se << 3
         << "Arrows cleared, Shift 9. Input position 16 against search position 7: e against e, "
-           "equal. Shown set."
+           "equal. The first comparison of this alignment is shown."
         << 0;
     QTest::newRow("4: match, moving left")
         << in << se << 4
@@ -149,12 +198,12 @@ void AccessibleTest::stepPresses_data() {
     QTest::newRow("8: mismatch inside the line")
         << in << se << 8
         << "Input position 12 against search position 3: i against a, not equal. "
-           "Next press: no i left of position 3: Shift 9 → 12."
+           "Next press: no i left of position 3: Shift 9 to 12."
         << 0;
     QTest::newRow("9: after the shift")
         << in << se << 9
         << "Arrows cleared, Shift 12. Input position 19 against search position 7: x against e, "
-           "not equal. Next press: x at position 2: Shift 12 → 17."
+           "not equal. Next press: x at position 2: Shift 12 to 17."
         << 0;
     QTest::newRow("17: found, display cleared")
         << in << se << 17
@@ -164,20 +213,20 @@ void AccessibleTest::stepPresses_data() {
         << 1;
     QTest::newRow("search line longer than the input")
         << QByteArray("ab") << QByteArray("abc") << 1
-        << "Substring not found. I present my condolences. SearchLine does not fit (m = 3 > n = "
-           "2). " +
+        << "Substring not found. I present my condolences. The search line does not fit: it would "
+           "end at position 3 of 2. " +
                cleared
         << 1;
     QTest::newRow("search line no longer fits")
         << QByteArray("abcd") << QByteArray("xy") << 3
-        << "Substring not found. I present my condolences. SearchLine no longer fits (Shift + "
-           "m = 6 > n = 4). " +
+        << "Substring not found. I present my condolences. The search line no longer fits: it "
+           "would end at position 6 of 4. " +
                cleared
         << 1;
     QTest::newRow("a space told as ' '")
         << QByteArray("a b") << QByteArray("x") << 2
         << "Arrows cleared, Shift 1. Input position 2 against search position 1: ' ' against "
-           "x, not equal. Next press: no ' ' left of position 1: Shift 1 → 2."
+           "x, not equal. Next press: no ' ' left of position 1: Shift 1 to 2."
         << 0;
 }
 
@@ -189,18 +238,29 @@ void AccessibleTest::stepPresses() {
     QFETCH(int, reportsAfter);
 
     const auto form = start(input.toStdString(), search.toStdString());
+    NoticeWatch notices(form.get());
     for (int i = 1; i < presses; ++i) {
         form->step->click();
     }
     form->step->click();
     QCOMPARE(reports(), reportsAfter);
     QCOMPARE(textOf(form->Panel1, QAccessible::Description), words);
-    // The focused control is told too: a screen reader speaks its changed description. That
-    // is Step, unless the search ended and disabled it: then Settings.
-    QWidget *focused = form->focusWidget();
-    QCOMPARE(focused, reportsAfter == 0 ? static_cast<QWidget *>(form->step)
-                                        : static_cast<QWidget *>(form->Button3));
-    QCOMPARE(textOf(focused, QAccessible::Description), words);
+    // Spoken at once: a notification shown with the words, once for the last press.
+    const QStringList told = notices.take();
+    QCOMPARE(told.size(), presses);
+    QCOMPARE(told.last(), words);
+    QVERIFY(notices.notice->isHidden());
+    if (reportsAfter == 0) {
+        // Step keeps the words, for "where am I".
+        QCOMPARE(form->focusWidget(), static_cast<QWidget *>(form->step));
+        QCOMPARE(textOf(form->step, QAccessible::Description), words);
+    } else {
+        // The search ended: the focus went to Settings, which would read the words again each
+        // time the focus comes back to it. Nothing keeps them but the search state.
+        QCOMPARE(form->focusWidget(), static_cast<QWidget *>(form->Button3));
+        QCOMPARE(textOf(form->Button3, QAccessible::Description), QString());
+        QCOMPARE(textOf(form->step, QAccessible::Description), QString());
+    }
 }
 
 void AccessibleTest::fullRun_data() {
@@ -208,7 +268,7 @@ void AccessibleTest::fullRun_data() {
     QTest::addColumn<QString>("words");
     QTest::newRow("from the start")
         << 0
-        << "Search 2 find: 15 comparisons, Shift 0 → 7 → 9 → 12 → 17. Substring was found. "
+        << "Search 2 find: 15 comparisons, Shift 0, then 7, 9, 12 and 17. Substring was found. "
            "Congratulations! " +
                cleared;
     QTest::newRow("after 9 steps")
@@ -223,11 +283,16 @@ void AccessibleTest::fullRun() {
         form->step->click();
     }
     form->s2f->setFocus();
+    NoticeWatch notices(form.get());
     form->s2f->click();
     QCOMPARE(reports(), 1);
     QCOMPARE(form->focusWidget(), static_cast<QWidget *>(form->Button3));
-    QCOMPARE(textOf(form->focusWidget(), QAccessible::Description), words);
-    QCOMPARE(textOf(form->s2f, QAccessible::Description), QString());
+    QCOMPARE(notices.take(), QStringList{words});
+    for (QWidget *control :
+         {static_cast<QWidget *>(form->Button3), static_cast<QWidget *>(form->s2f),
+          static_cast<QWidget *>(form->step)}) {
+        QCOMPARE(textOf(control, QAccessible::Description), QString());
+    }
     QCOMPARE(textOf(form->Panel1, QAccessible::Description), words);
 }
 
@@ -247,6 +312,62 @@ void AccessibleTest::onlyTheFocusedControlSpeaks() {
         QVERIFY2(!textOf(other, QAccessible::Description).startsWith("Arrows"),
                  qPrintable(other->objectName()));
     }
+}
+
+void AccessibleTest::spokenOnceWhereDescriptionsSpeak_data() {
+    QTest::addColumn<bool>("descriptionsSpoken");
+    QTest::newRow("Qt 6.4: the description change is not spoken") << false;
+    QTest::newRow("a Qt that sends the new description") << true;
+}
+
+// Each press is spoken once whatever the bridge makes of a description change: where a screen
+// reader speaks the focused control's new description, no notice repeats it; where it cannot,
+// the notice speaks. The words that end a search always come as a notice alone.
+void AccessibleTest::spokenOnceWhereDescriptionsSpeak() {
+    QFETCH(bool, descriptionsSpoken);
+    setDescriptionChangesSpoken(descriptionsSpoken);
+    const auto form = start("abcd", "xy");
+    NoticeWatch notices(form.get());
+    form->step->click();
+    const QString first = textOf(form->Panel1, QAccessible::Description);
+    QVERIFY(first.startsWith("Arrows cleared, Shift 0."));
+    QCOMPARE(textOf(form->step, QAccessible::Description), first);
+    QCOMPARE(notices.take(), descriptionsSpoken ? QStringList() : QStringList{first});
+
+    form->step->click();
+    form->step->click();
+    const QString last = textOf(form->Panel1, QAccessible::Description);
+    QVERIFY(last.endsWith(cleared));
+    QCOMPARE(reports(), 1);
+    QCOMPARE(notices.take().last(), last);
+    QCOMPARE(textOf(form->Button3, QAccessible::Description), QString());
+}
+
+// Words told while another window is active (a message box or the Settings dialog just
+// closing) wait for the main window: a screen reader speaks the window and its focused
+// control when it becomes active, and would cut off words told before.
+void AccessibleTest::toldOnceTheWindowIsActive() {
+    const auto form = start("here is a simple example", "example");
+    NoticeWatch notices(form.get());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->step->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(notices.take(), QStringList());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QStringList told;
+    QTRY_VERIFY((told += notices.take()).size() == 1);
+    QVERIFY(told.first().startsWith("Arrows cleared, Shift 0."));
+    // Once only, however often the window becomes active again.
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(20);
+    QCOMPARE(notices.take(), QStringList());
 }
 
 void AccessibleTest::settingsLabels() {
