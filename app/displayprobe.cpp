@@ -94,8 +94,9 @@ bool hasPlugin(const std::string &platform) {
 } // namespace
 
 Environment processEnvironment() {
-    return {variable("QT_QPA_PLATFORM"), variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
-            variable("WAYLAND_SOCKET"), variable("XDG_RUNTIME_DIR")};
+    return {variable("QT_QPA_PLATFORM"), variable("DISPLAY"),
+            variable("WAYLAND_DISPLAY"), variable("WAYLAND_SOCKET"),
+            variable("XDG_RUNTIME_DIR"), variable("DBUS_SESSION_BUS_ADDRESS")};
 }
 
 Probes machineProbes() {

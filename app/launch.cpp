@@ -45,6 +45,12 @@ std::string waylandSocketPath(const Environment &env) {
     return env.runtimeDir.empty() ? std::string() : env.runtimeDir + "/" + name;
 }
 
+bool sessionBusThere(const Environment &env,
+                     const std::function<bool(const std::string &path)> &isSocket) {
+    return !env.sessionBus.empty() ||
+           (!env.runtimeDir.empty() && isSocket(env.runtimeDir + "/bus"));
+}
+
 namespace {
 
 enum class Kind { x11, wayland, other };

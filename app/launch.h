@@ -38,6 +38,7 @@ struct Environment {
     std::string waylandDisplay; // WAYLAND_DISPLAY
     std::string waylandSocket;  // WAYLAND_SOCKET: a connection handed over by the compositor
     std::string runtimeDir;     // XDG_RUNTIME_DIR
+    std::string sessionBus;     // DBUS_SESSION_BUS_ADDRESS
 };
 
 // What the machine offers, asked only as far as the choice needs it.
@@ -61,6 +62,13 @@ struct Decision {
 // The Wayland socket that libwayland connects to: WAYLAND_DISPLAY (wayland-0 when unset), taken
 // as it is when absolute and inside XDG_RUNTIME_DIR otherwise; empty when there is none.
 std::string waylandSocketPath(const Environment &env);
+
+// Whether there is a D-Bus session bus to join, found the way libdbus finds one without starting
+// it: named in DBUS_SESSION_BUS_ADDRESS, or the user bus socket "bus" in XDG_RUNTIME_DIR
+// (isSocket tells whether a path is a socket). Without either, libdbus would start a bus of its
+// own on an X display (dbus-launch --autolaunch), which outlives the program.
+bool sessionBusThere(const Environment &env,
+                     const std::function<bool(const std::string &path)> &isSocket);
 
 // With no platform named (no -platform, no QT_QPA_PLATFORM) the program runs on X11 wherever an
 // X server answers, XWayland included, and on native Wayland where only a compositor does. A

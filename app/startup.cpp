@@ -4,8 +4,11 @@
 #include "startup.h"
 
 #include "application.h"
+#include "launch.h"
 
 #include <QIcon>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,13 +25,31 @@ int &withoutDesktopTheme(int &argc) {
     return argc;
 }
 
+bool isSocket(const std::string &path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
 // Qt 6.4 reads the accessibility switches (org.a11y.Status IsEnabled and ScreenReaderEnabled)
 // once, when the accessibility bus service appears, and never follows their changes: a screen
-// reader started after the program would never find it. The program therefore always joins the
-// accessibility bus when the desktop runs one, as GTK programs do; the bridge sends only the
-// events that some client listens for, so without a screen reader little goes over the bus.
-// A value set by the user is left alone. Runs before the application object exists.
+// reader started after the program would never find it. The program therefore joins the
+// accessibility bus whenever the desktop's session bus is there, as GTK programs do; the bridge
+// sends only the events that some client listens for, so without a screen reader little goes
+// over the bus. A value set by the user is left alone.
+//
+// Where no session bus is there (an X display of xvfb-run or ssh -X), Qt would still ask
+// libdbus for one, for the accessibility bridge and the global menu, and libdbus would start
+// one of its own (dbus-launch --autolaunch) that stays running after the program and its X
+// server are gone. "disabled:" is an address libdbus cannot connect to, so it starts nothing,
+// and the program runs without D-Bus. Runs before the application object exists.
 int &withAccessibilityBus(int &argc) {
+    launch::Environment env;
+    env.runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    env.sessionBus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
+    if (!launch::sessionBusThere(env, isSocket)) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        return argc;
+    }
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     }

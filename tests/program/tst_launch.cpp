@@ -62,6 +62,8 @@ private slots:
     void platform_data();
     void platform();
     void otherNamedPlatformIsLeftToQt();
+    void sessionBus_data();
+    void sessionBus();
 };
 
 void TestLaunch::arguments_data() {
@@ -323,6 +325,43 @@ void TestLaunch::otherNamedPlatformIsLeftToQt() {
         QCOMPARE(QString::fromStdString(decision.platform), QString());
         QCOMPARE(machine.asked, QStringList{});
     }
+}
+
+void TestLaunch::sessionBus_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("runtimeDir");
+    QTest::addColumn<QStringList>("sockets");
+    QTest::addColumn<bool>("there");
+    QTest::addColumn<QStringList>("asked");
+
+    const QString address = QStringLiteral("unix:path=/run/user/1000/bus");
+    const QString runtime = QStringLiteral("/run/user/1000");
+    const QStringList socket{runtime + "/bus"};
+    QTest::newRow("named in the environment")
+        << address << runtime << QStringList{} << true << QStringList{};
+    QTest::newRow("the user bus socket") << QString() << runtime << socket << true << socket;
+    QTest::newRow("neither: xvfb-run, ssh -X")
+        << QString() << runtime << QStringList{} << false << socket;
+    QTest::newRow("no runtime folder")
+        << QString() << QString() << socket << false << QStringList{};
+}
+
+void TestLaunch::sessionBus() {
+    QFETCH(QString, address);
+    QFETCH(QString, runtimeDir);
+    QFETCH(QStringList, sockets);
+    QFETCH(bool, there);
+    QFETCH(QStringList, asked);
+    launch::Environment env;
+    env.runtimeDir = runtimeDir.toStdString();
+    env.sessionBus = address.toStdString();
+    QStringList looked;
+    const bool found = launch::sessionBusThere(env, [&](const std::string &path) {
+        looked << QString::fromStdString(path);
+        return sockets.contains(QString::fromStdString(path));
+    });
+    QCOMPARE(found, there);
+    QCOMPARE(looked, asked);
 }
 
 QTEST_GUILESS_MAIN(TestLaunch)

@@ -276,6 +276,11 @@ int main(int argc, char **argv) {
         }
         qputenv("DISPLAY", QByteArray::fromStdString(server->display));
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // Without a session bus libdbus would start one for this display (dbus-launch), which
+        // would outlive the test; an address it cannot connect to starts none.
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        }
     }
     int status = 0;
     {
