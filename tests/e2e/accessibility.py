@@ -134,11 +134,12 @@ class Session:
 
 # The worked example followed from what is said. Each announcement of a comparison reads
 # "Input position P against search position J: A against B, equal|not equal." and may go on
-# with "Next press: ... Shift X → Y." or "Next: input position P' against search position J'."
+# with "Next press: ... Shift X to Y." or "Next: input position P' against search position J'."
 COMPARISON = re.compile(r"(?:Arrows cleared, Shift (\d+)\. )?Input position (\d+) against search "
                         r"position (\d+): (.+) against (.+), (equal|not equal)\.(.*)$")
 NEXT_PAIR = re.compile(r" Next: input position (\d+) against search position (\d+)\.$")
-NEXT_SHIFT = re.compile(r" Next press: (.+): Shift (\d+) → (\d+)\.$")
+NEXT_SHIFT = re.compile(r" Next press: (.+): Shift (\d+) to (\d+)\.$")
+SHOWN = " The first comparison of this alignment is shown."
 
 
 def line_from(description, what):
@@ -184,7 +185,7 @@ def follow_press(number, words, input_line, search_line, shift, expected):
         nxt = NEXT_PAIR.match(rest)
         if not nxt or (int(nxt.group(1)), int(nxt.group(2))) != pairs[1]:
             fail(f"press {number}: the next pair {pairs[1]} is not told: {rest!r}")
-    elif rest not in (" Shown set.", " " + FOUND + " " + CLEARED):
+    elif rest not in (SHOWN, " " + FOUND + " " + CLEARED):
         fail(f"press {number}: unexpected {rest!r}")
     return shift
 
@@ -211,8 +212,10 @@ def scenario_worked_example(s):
     with step("the accepted lines are told and shown"):
         s.window_focus(MAIN_TITLE)
         told = r.wait(lambda: next((d for src, _, d in s.descriptions_heard()
-                                    if src == "Settings"), None),
-                      "the announcement of the accepted lines on the Settings button")
+                                    if src == "Search state"), None),
+                      "the announcement of the accepted lines in the search state")
+        if r.one(main, "push button", "Settings").description:
+            fail("the accepted lines stay on the Settings button, to be read at every visit")
         input_line = line_from(strips["Input line"].description, "input")
         search_line = line_from(strips["Search line"].description, "search")
         for label, line in (("Input line", input_line), ("Search line", search_line)):
@@ -304,7 +307,7 @@ def scenario_search_to_end(s):
         s.close_box(FOUND)
         told = r.wait(lambda: next((d for _, _, d in s.descriptions_heard() if CLEARED in d),
                                    None), "the run told")
-        expected = ("Search 2 find: 15 comparisons, Shift 0 → 7 → 9 → 12 → 17. " + FOUND + " "
+        expected = ("Search 2 find: 15 comparisons, Shift 0, then 7, 9, 12 and 17. " + FOUND + " "
                     + CLEARED)
         if told != expected:
             fail(f"told {told!r}, expected {expected!r}")

@@ -287,10 +287,12 @@ class Desktop:
 
 class Program:
     """The program under test, started on the desktop in a fresh working directory that holds
-    copies of the given files; ended on exit. Its output is kept for a failure report."""
+    copies of the given files, with a fresh runtime folder (XDG_RUNTIME_DIR) unless one is
+    given; ended on exit. Its output is kept for a failure report."""
 
-    def __init__(self, desktop, command, files=(), cwd=None):
+    def __init__(self, desktop, command, files=(), cwd=None, runtime=None):
         self.desktop, self.command, self.files, self.cwd = desktop, command, files, cwd
+        self.runtime = runtime
 
     def __enter__(self):
         self.tmp = tempfile.mkdtemp(prefix="bm-e2e-run-")
@@ -298,8 +300,10 @@ class Program:
         os.makedirs(workdir, exist_ok=True)
         for path in self.files:
             shutil.copy(path, workdir)
-        runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
+        runtime = self.runtime
+        if runtime is None:
+            runtime = os.path.join(self.tmp, "runtime")
+            os.mkdir(runtime, 0o700)
         env = dict(self.desktop.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
         self.output = open(os.path.join(self.tmp, "output.log"), "w+")
         try:
