@@ -7,7 +7,7 @@ off again.
 Without installing: the control fields, the file list, stripped programs, the compressed
 files written as gzip -9n writes them, the version in the manual pages and the metainfo,
 the programs' libraries (none linked and unused),
-lintian (no error or warning, and every other tag listed in the README), the metainfo
+lintian (no error or warning, and the other tags just those the README lists), the metainfo
 (appstreamcli) and the desktop entry (desktop-file-validate). As root: `dpkg -i`, the
 installed programs' --version, the installed program started through its menu entry on its
 own Xvfb (window, no error box, Settings offers a phrase), `man -w` for both manual pages, then `dpkg -r` and a check that
@@ -154,11 +154,17 @@ def check_lintian(deb, source):
         if serious:
             fail(f"errors and warnings:\n{done.stdout}")
         listed = readme_tags(source)
-        unexplained = sorted({tag for _, tag in tags} - listed)
+        reported = {tag for _, tag in tags}
+        unexplained = sorted(reported - listed)
         if unexplained:
             fail(f"tags not listed in the README under '{README_TAGS}': {unexplained}\n"
                  f"{done.stdout}")
-        print(f"ok lintian: {len(tags)} info tags, each listed in the README")
+        # The README says what lintian reports: a tag that no longer comes is taken out.
+        stale = sorted(listed - reported)
+        if stale:
+            fail(f"the README lists tags under '{README_TAGS}' that lintian no longer reports: "
+                 f"{stale}\n{done.stdout}")
+        print(f"ok lintian: {len(tags)} info tags, the ones the README lists")
 
 
 def check_metadata(root):
