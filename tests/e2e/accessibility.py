@@ -11,16 +11,13 @@ One scenario a run, since pyatspi follows one session a process. On a failure th
 accessible tree and the events heard last are printed.
 """
 
-import argparse
-import os
 import re
-import signal
 import sys
 
 from atspi import AccessibilityBus, Reader, SessionBus
 from e2e import WORKED_INPUT, WORKED_PRESSES, WORKED_SEARCH
 from visualizer import APP_TITLE, MAIN_TITLE, data_files, name
-from xsession import Desktop, Failed, Program, fail, step
+from xsession import Desktop, Failed, Program, fail, run_driver, step
 
 PROGRAM = "bm-visualizer"
 FOUND = "Substring was found. Congratulations!"
@@ -390,23 +387,7 @@ def run(args, scenario):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the bm-visualizer binary")
-    parser.add_argument("--data", required=True, help="the folder holding arr.bmp and phrases.txt")
-    parser.add_argument("scenario", choices=SCENARIOS)
-    args = parser.parse_args()
-    sys.stdout.reconfigure(line_buffering=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    args.program, args.data = os.path.abspath(args.program), os.path.abspath(args.data)
-    try:
-        ok = run(args, args.scenario)
-    except Failed as failure:
-        print(f"FAIL {args.scenario}: {failure}", file=sys.stderr)
-        ok = False
-    if ok:
-        print(f"ok {args.scenario}")
-    print(f"{int(ok)} passed, {int(not ok)} failed")
-    return 0 if ok else 1
+    return run_driver(__doc__, SCENARIOS, run)
 
 
 if __name__ == "__main__":

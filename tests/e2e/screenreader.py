@@ -11,9 +11,7 @@ and on what reached the speech synthesiser.
 One scenario a run. On a failure everything Orca said is printed, with the program's output.
 """
 
-import argparse
 import os
-import signal
 import sys
 
 from accessibility import CLEARED, COMPARISON, FOUND, PROGRAM, Session, follow_press
@@ -21,7 +19,7 @@ from atspi import AccessibilityBus, Reader, SessionBus
 from e2e import WORKED_INPUT, WORKED_PRESSES, WORKED_SEARCH
 from orcasession import Orca
 from visualizer import APP_TITLE, MAIN_TITLE, data_files, name
-from xsession import Desktop, Failed, Program, fail, step
+from xsession import Desktop, Failed, Program, fail, run_driver, step
 
 NOTICE = "notification "  # how Orca speaks a notification: its role, then its name
 NOT_FOUND = "Substring not found. I present my condolences."
@@ -311,23 +309,7 @@ def run(args, scenario):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the bm-visualizer binary")
-    parser.add_argument("--data", required=True, help="the folder holding arr.bmp and phrases.txt")
-    parser.add_argument("scenario", choices=SCENARIOS)
-    args = parser.parse_args()
-    sys.stdout.reconfigure(line_buffering=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    args.program, args.data = os.path.abspath(args.program), os.path.abspath(args.data)
-    try:
-        ok = run(args, args.scenario)
-    except Failed as failure:
-        print(f"FAIL {args.scenario}: {failure}", file=sys.stderr)
-        ok = False
-    if ok:
-        print(f"ok {args.scenario}")
-    print(f"{int(ok)} passed, {int(not ok)} failed")
-    return 0 if ok else 1
+    return run_driver(__doc__, SCENARIOS, run)
 
 
 if __name__ == "__main__":

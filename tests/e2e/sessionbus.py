@@ -13,7 +13,6 @@ process tree comes to it, is reported and ended. HOME is a scratch folder, where
 would keep the address of the bus it started.
 """
 
-import argparse
 import ctypes
 import os
 import signal
@@ -23,7 +22,7 @@ import tempfile
 import time
 
 from visualizer import MAIN_TITLE, data_files, name
-from xsession import Desktop, Failed, Program, fail, step
+from xsession import Desktop, Program, fail, run_driver, step
 
 PR_SET_CHILD_SUBREAPER = 36
 BUS_PROGRAMS = ("dbus-daemon", "dbus-launch")
@@ -134,31 +133,20 @@ def scenario_user_bus(args, home):
 SCENARIOS = {"no-bus": scenario_no_bus, "user-bus-socket": scenario_user_bus}
 
 
+def run(args, scenario):
+    home = tempfile.mkdtemp(prefix="bm-e2e-home-")
+    try:
+        SCENARIOS[scenario](args, home)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    return True
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True, help="the bm-visualizer binary")
-    parser.add_argument("--data", required=True, help="the folder holding arr.bmp and phrases.txt")
-    parser.add_argument("scenario", choices=SCENARIOS)
-    args = parser.parse_args()
-    sys.stdout.reconfigure(line_buffering=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    args.program, args.data = os.path.abspath(args.program), os.path.abspath(args.data)
     if ctypes.CDLL(None).prctl(PR_SET_CHILD_SUBREAPER, 1) != 0:
         print("cannot become the subreaper of the program's processes", file=sys.stderr)
         return 1
-    home = tempfile.mkdtemp(prefix="bm-e2e-home-")
-    try:
-        SCENARIOS[args.scenario](args, home)
-        ok = True
-    except Failed as failure:
-        print(f"FAIL {args.scenario}: {failure}", file=sys.stderr)
-        ok = False
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-    if ok:
-        print(f"ok {args.scenario}")
-    print(f"{int(ok)} passed, {int(not ok)} failed")
-    return 0 if ok else 1
+    return run_driver(__doc__, SCENARIOS, run)
 
 
 if __name__ == "__main__":

@@ -330,3 +330,27 @@ class Program:
     def check_running(self):
         if self.proc.poll() is not None:
             fail(f"the program ended with status {self.proc.returncode}; its output:\n{self.log()}")
+
+
+def run_driver(doc, scenarios, run):
+    """The command line of a driver that runs one scenario a process:
+    DRIVER --program PROGRAM --data DATA SCENARIO. run(args, scenario) returns whether the
+    scenario passed; a Failed out of it fails it. Returns the exit status."""
+    import argparse
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
+    parser.add_argument("--program", required=True, help="the bm-visualizer binary")
+    parser.add_argument("--data", required=True, help="the folder holding arr.bmp and phrases.txt")
+    parser.add_argument("scenario", choices=scenarios)
+    args = parser.parse_args()
+    sys.stdout.reconfigure(line_buffering=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    args.program, args.data = os.path.abspath(args.program), os.path.abspath(args.data)
+    try:
+        ok = run(args, args.scenario)
+    except Failed as failure:
+        print(f"FAIL {args.scenario}: {failure}", file=sys.stderr)
+        ok = False
+    if ok:
+        print(f"ok {args.scenario}")
+    print(f"{int(ok)} passed, {int(not ok)} failed")
+    return 0 if ok else 1
