@@ -24,7 +24,7 @@ import tempfile
 
 from visualizer import (APP_TITLE, BUTTON_SIZE, BUTTONS, CLIENT_HEIGHT, EDIT1,
                         EDIT_SIZE, ACCEPT, ACCEPT_SIZE, GREEN, MAIN_TITLE, RED, MainWindow,
-                        SettingsDialog, luminance, name, read_arrow)
+                        SettingsDialog, marks_text, name, read_arrow)
 from xsession import Desktop, Failed, Program, colour, fail, step
 
 LINE_55 = ("the quick brown fox jumps over the lazy dog " * 2)[:55]
@@ -172,10 +172,10 @@ def scenario_hidpi(scale):
                 def phrase_shown():
                     shot = desktop.screenshot()
                     ex, ey = round(dx + EDIT1[0] * scale), round(dy + EDIT1[1] * scale)
-                    dark = sum(luminance(shot.pixel(px, py)) < 100
+                    text = sum(marks_text(shot.pixel(px, py))
                                for px in range(ex + 4, ex + round(EDIT_SIZE[0] * scale) - 4, 2)
                                for py in range(ey + 4, ey + round(EDIT_SIZE[1] * scale) - 4))
-                    return None if dark > 40 else "the input box shows no phrase"
+                    return None if text > 40 else "the input box shows no phrase"
                 desktop.poll(phrase_shown, "waiting for the phrase")
                 desktop.click(round(dx + (ACCEPT[0] + ACCEPT_SIZE[0] / 2) * scale),
                               round(dy + (ACCEPT[1] + ACCEPT_SIZE[1] / 2) * scale))

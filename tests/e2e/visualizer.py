@@ -43,6 +43,12 @@ def luminance(rgb):
     return (299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) // 1000
 
 
+def marks_text(rgb):
+    """A pixel of text in an edit box: a dark glyph, or the highlight behind selected text (the
+    Settings dialog offers its phrase selected); the empty box is white."""
+    return luminance(rgb) < 200
+
+
 def read_arrow(path):
     """The arrow picture from its 1-bit Windows bitmap file: rows of booleans, True for black."""
     with open(path, "rb") as f:
@@ -267,10 +273,11 @@ class SettingsDialog:
         return self.x + control[0] + size[0] // 2, self.y + control[1] + size[1] // 2
 
     def edit1_text_columns(self, screen):
-        """How many pixel columns of the input box hold dark text (a caret alone is one)."""
+        """How many pixel columns of the input box hold text, selected or not (a caret alone
+        is one)."""
         x0, y0 = self.x + EDIT1[0] + 3, self.y + EDIT1[1] + 3
         rows = range(y0, y0 + EDIT_SIZE[1] - 6)
-        return sum(any(luminance(screen.pixel(x, y)) < 100 for y in rows)
+        return sum(any(marks_text(screen.pixel(x, y)) for y in rows)
                    for x in range(x0, x0 + EDIT_SIZE[0] - 6))
 
     def enter(self, input_line, search_line):
