@@ -3,7 +3,7 @@
 
 #include "placement.h"
 
-#include "frameextents.h"
+#include "windowmanager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -44,7 +44,7 @@ void place(QWidget *window, Rule rule, QPoint wanted) {
     const QMargins expected = expectedFrameMargins(window);
     putFrame(window, rule(screen->availableGeometry(), withFrame(window->size(), expected), wanted),
              expected);
-    frameExtents::whenSet(window, [window, rule, wanted, expected](QMargins actual) {
+    windowManager::whenFramed(window, [window, rule, wanted, expected](QMargins actual) {
         const QScreen *now = screenFor(window);
         if (actual != expected && now) {
             putFrame(window,
@@ -65,7 +65,7 @@ QMargins expectedFrameMargins(const QWidget *window) {
     if (own && !own->frameMargins().isNull()) {
         return own->frameMargins();
     }
-    if (const auto told = frameExtents::asked(window)) {
+    if (const auto told = windowManager::askedFrameExtents(window)) {
         return *told;
     }
     const QWidget *parent = window->parentWidget();

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frameextents.h"
+#include "windowmanager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -18,8 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
-namespace frameExtents {
+namespace windowManager {
 
 namespace {
 
@@ -102,12 +103,15 @@ xcb_window_t rootOf(xcb_connection_t *c, xcb_window_t window) {
     return reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-// Waits for the next _NET_FRAME_EXTENTS of one window among the X events Qt receives.
+// Waits among the X events Qt receives for the first exposure of one window: it is mapped and
+// framed then, and not drawn yet. Where the window manager has not said by then what frame it
+// put around the window (one that does not answer requests says it once the window is mapped),
+// waits on for the first time it does.
 class Watch : public QObject, public QAbstractNativeEventFilter {
 public:
-    Watch(QWidget *window, xcb_window_t native, std::function<void(QMargins)> settled)
-        : QObject(window), window(window), native(native), settled(std::move(settled)) {
-        setObjectName(QStringLiteral("frameExtentsWatch"));
+    Watch(QWidget *window, xcb_window_t native, std::function<void(QMargins)> framed)
+        : QObject(window), window(window), native(native), framed(std::move(framed)) {
+        setObjectName(QStringLiteral("frameWatch"));
         window->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -122,22 +126,20 @@ public:
             return false;
         }
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
-            return false;
-        }
-        const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
+        const int kind = event->response_type & 0x7f;
         xcb_connection_t *c = connection();
-        if (!c || property->window != native || property->atom != atomsOf(c).extents ||
-            property->state != XCB_PROPERTY_NEW_VALUE) {
+        if (!c) {
             return false;
         }
-        if (const auto margins = readExtents(c, native)) {
-            done = true;
-            deleteLater();
-            // Settled here, before Qt goes on to the events that follow (the first exposure
-            // among them), so that a window moved now is drawn at its place the first time.
-            if (window) {
-                settled(*margins);
+        if (kind == XCB_EXPOSE &&
+            static_cast<const xcb_expose_event_t *>(message)->window == native && !exposed) {
+            exposed = true;
+            tell(readExtents(c, native));
+        } else if (kind == XCB_PROPERTY_NOTIFY && exposed) {
+            const auto *property = static_cast<const xcb_property_notify_event_t *>(message);
+            if (property->window == native && property->atom == atomsOf(c).extents &&
+                property->state == XCB_PROPERTY_NEW_VALUE) {
+                tell(readExtents(c, native));
             }
         }
         return false;
@@ -146,22 +148,59 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == window && event->type() == QEvent::Hide) {
-            done = true;
-            deleteLater();
+            finish();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // Told before Qt handles the event, and at an exposure before Qt draws the window, so that
+    // a window moved now is drawn at its place the first time.
+    void tell(std::optional<QMargins> margins) {
+        if (margins) {
+            finish();
+            if (window) {
+                framed(*margins);
+            }
+        }
+    }
+    void finish() {
+        done = true;
+        deleteLater();
+    }
+
     QPointer<QWidget> window;
     xcb_window_t native;
-    std::function<void(QMargins)> settled;
+    std::function<void(QMargins)> framed;
+    bool exposed = false;
     bool done = false;
 };
 
 } // namespace
 
-std::optional<QMargins> told(const QWidget *window) {
+bool blendsTranslucentWindows() {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return true;
+    }
+    xcb_connection_t *c = connection();
+    if (!c) {
+        return false;
+    }
+    int screen = 0;
+    for (auto roots = xcb_setup_roots_iterator(xcb_get_setup(c)); roots.rem;
+         xcb_screen_next(&roots), ++screen) {
+        const xcb_atom_t selection = atom(c, ("_NET_WM_CM_S" + std::to_string(screen)).c_str());
+        Reply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr),
+            &std::free);
+        if (owner && owner->owner != XCB_WINDOW_NONE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QMargins> frameExtents(const QWidget *window) {
     xcb_connection_t *c = connection();
     const xcb_window_t native = nativeWindow(window);
     if (!c || native == XCB_WINDOW_NONE) {
@@ -170,8 +209,8 @@ std::optional<QMargins> told(const QWidget *window) {
     return readExtents(c, native);
 }
 
-std::optional<QMargins> asked(const QWidget *window) {
-    if (auto known = told(window)) {
+std::optional<QMargins> askedFrameExtents(const QWidget *window) {
+    if (auto known = frameExtents(window)) {
         return known;
     }
     xcb_connection_t *c = connection();
@@ -204,13 +243,12 @@ std::optional<QMargins> asked(const QWidget *window) {
     return std::nullopt;
 }
 
-void whenSet(QWidget *window, std::function<void(QMargins)> settled) {
+void whenFramed(QWidget *window, std::function<void(QMargins)> framed) {
     if (!connection() || nativeWindow(window) == XCB_WINDOW_NONE) {
         return;
     }
-    delete window->findChild<Watch *>(QStringLiteral("frameExtentsWatch"),
-                                      Qt::FindDirectChildrenOnly);
-    new Watch(window, nativeWindow(window), std::move(settled));
+    delete window->findChild<Watch *>(QStringLiteral("frameWatch"), Qt::FindDirectChildrenOnly);
+    new Watch(window, nativeWindow(window), std::move(framed));
 }
 
-} // namespace frameExtents
+} // namespace windowManager
