@@ -11,7 +11,8 @@ and title bars, the program on xcb through XWayland as a desktop starts it.
           at (231, 211); the About box blended at 200/255 over the green button bar and over
           the grey panel
   kwin    the same under kwin_wayland with Breeze's title bars
-  weston  weston: the About box blended the same way
+  weston  weston: the About box blended the same way over the green button bar (weston places
+          windows by its own rules, so the box is found by its colour)
 
 Where each window is comes from XWayland (its client area) and from the window manager
 (_NET_FRAME_EXTENTS, _NET_WORKAREA); what the About box shows, from the compositor's own
@@ -252,12 +253,41 @@ def blend(front, back, alpha):
     return tuple(round(alpha * f + (1 - alpha) * b) for f, b in zip(front, back))
 
 
-def shown(desktop, window):
+def button_bar(shot):
+    """The top-left corner of the first run of 200 green pixels on the screen, or None."""
+    at = shot.data.find(bytes(GREEN) * 200)
+    while at >= 0 and at % 3:
+        at = shot.data.find(bytes(GREEN) * 200, at + 1)
+    return None if at < 0 else (at // 3 % shot.width, at // 3 // shot.width)
+
+
+def shown(desktop):
     """A screenshot once it shows the main window's button bar."""
-    x, y, w, h = desktop.client(window)
-    return poll(lambda: (lambda shot: shot if any(shot.pixel(x + 8, row) == GREEN
-                                                  for row in range(y, y + h)) else None)(
-        desktop.screenshot()), "waiting for the main window on the screen")
+    return poll(lambda: (lambda shot: shot if button_bar(shot) else None)(desktop.screenshot()),
+                "waiting for the main window's button bar on the screen")
+
+
+def blended_anywhere(desktop, before):
+    """For a compositor that places windows elsewhere than XWayland says (weston): the About
+    box shows its face blended at 200/255 over the green button bar somewhere, in hundreds of
+    pixels, as nothing did before it opened."""
+    x, y = button_bar(before)
+    face = before.pixel(x, y + 80)  # the panel below the button bar: the face colour
+    want = blend(face, GREEN, ALPHA)
+    near = [bytes(c + d for c, d in zip(want, (dr, dg, db)))
+            for dr in (-1, 0, 1) for dg in (-1, 0, 1) for db in (-1, 0, 1)]
+
+    def count(shot):
+        return sum(shot.data.count(pattern) for pattern in near)
+    if count(before) > 50:
+        fail(f"{count(before)} pixels of the blended colour {want} before the box opened")
+    seen = []
+    poll(lambda: seen.append(count(desktop.screenshot())) or seen[-1] >= 500,
+         "sampling the About box", timeout=8,
+         problem=lambda: f"{seen[-1]} pixels show the face {face} blended at 200/255 over the "
+                         f"green, {want}")
+    print(f"  {desktop.kind}: {seen[-1]} pixels show the About box's face {face} blended at "
+          f"200/255 over the green: {want}")
 
 
 def about_blends(desktop, before, about, main):
@@ -369,7 +399,7 @@ def drive(desktop, args):
             settings_and_box(desktop, a11y, app, buttons, area)
 
         with step("Help > About..."):
-            before = shown(desktop, main)
+            before = shown(desktop)
             if placed:
                 desktop.activate(main)
                 desktop.key("alt+h")
@@ -385,7 +415,10 @@ def drive(desktop, args):
         if placed:
             expect_frame(desktop, about, "the About box", lambda f: centred_problem(f, area))
         with step("the About box is translucent"):
-            about_blends(desktop, before, about, main)
+            if placed:
+                about_blends(desktop, before, about, main)
+            else:
+                blended_anywhere(desktop, before)
         if placed:
             with step("Escape closes the About box"):
                 desktop.key("Escape")
