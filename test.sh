@@ -12,14 +12,16 @@ set -eu
 # with XWayland, Qt's Wayland plug-in, a D-Bus session bus with dbus-send, and the
 # accessibility bus with its Python bindings and pyatspi; Orca with speech-dispatcher, whose
 # speech the screen-reader tests read back, and dbus-x11, whose dbus-launch the no-bus test
-# makes sure is never started; for the fuzz build clang with its sanitizer and libFuzzer
-# run-times, and llvm-symbolizer; LaTeX with booktabs and Cyrillic fonts, to compile bm-trace's
-# tables; and for the browser edition emscripten, with Chromium, its driver and Selenium to test
-# the page in a real browser.
+# makes sure is never started; for the desktops' own compositors gnome-shell (with mutter) and
+# kwin_wayland with Breeze, whose title bars kwin draws only with it; for the fuzz build clang
+# with its sanitizer and libFuzzer run-times, and llvm-symbolizer; LaTeX with booktabs and
+# Cyrillic fonts, to compile bm-trace's tables; and for the browser edition emscripten, with
+# Chromium, its driver and Selenium to test the page in a real browser.
 BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
                    dpkg-dev file lintian appstream man-db mandoc reuse
                    weston xwayland qt6-wayland dbus-daemon dbus-bin at-spi2-core python3-gi
                    gir1.2-atspi-2.0 python3-pyatspi orca speech-dispatcher dbus-x11
+                   gnome-shell kwin-wayland kwin-style-breeze
                    clang libclang-rt-dev llvm
                    texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic
                    emscripten chromium chromium-driver python3-selenium"

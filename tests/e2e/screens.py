@@ -7,10 +7,11 @@
 
 boxes      on 1280 x 1024: the error box at start-up, a box over the Settings dialog and the
            outcome box are each centred on the screen as they finally are.
-hidpi-1.5, hidpi-2
-           on 2560 x 1600 at QT_SCALE_FACTOR 1.5 and 2: the cells of a 55-character line all
-           have the same width in device pixels and every outline the same thickness, and the
-           About box's icon shows only its own colours.
+hidpi-1.25, hidpi-1.5, hidpi-1.75, hidpi-2
+           on 2560 x 1600 at QT_SCALE_FACTOR 1.25 to 2: the cells of a 55-character line all
+           have the same width in device pixels, every outline the same thickness, and each
+           character the same picture in every cell; the strips are as wide as the scale says,
+           to the rounding of each cell; and the About box's icon shows only its own colours.
 """
 
 import argparse
@@ -22,9 +23,9 @@ import subprocess
 import sys
 import tempfile
 
-from visualizer import (APP_TITLE, BUTTON_SIZE, BUTTONS, CLIENT_HEIGHT, EDIT1,
-                        EDIT_SIZE, ACCEPT, ACCEPT_SIZE, GREEN, MAIN_TITLE, RED, MainWindow,
-                        SettingsDialog, marks_text, name, read_arrow)
+from visualizer import (APP_TITLE, BLACK, BUTTON_SIZE, BUTTONS, CLIENT_HEIGHT, EDIT1,
+                        EDIT_SIZE, ACCEPT, ACCEPT_SIZE, GREEN, MAIN_TITLE, PITCH, RED, MainWindow,
+                        SettingsDialog, luminance, marks_text, name, read_arrow)
 from xsession import Desktop, Failed, Program, colour, fail, step
 
 LINE_55 = ("the quick brown fox jumps over the lazy dog " * 2)[:55]
@@ -89,10 +90,11 @@ def column_run(screen, x, y, step_y):
     return n
 
 
-def strip_problems(screen, window, min_cells, label):
+def strip_problems(screen, window, min_cells, label, scale, text=None):
     """The strip of cells in the window's rectangle whose band of red rows comes first
-    (label 'input') or second ('search'): same pitch, same outline thickness everywhere.
-    Returns (problems, figures)."""
+    (label 'input') or second ('search'): same pitch, same outline thickness everywhere, as
+    wide as the scale says, and (given the line's text) the cells of one character alike
+    pixel for pixel and drawn in the cells' two colours only. Returns (problems, figures)."""
     x0, y0, w, h = window
     rows = [y for y in range(y0, y0 + h) if any(screen.pixel(x, y) == RED
                                                    for x in range(x0, x0 + w, 1))]
@@ -107,6 +109,9 @@ def strip_problems(screen, window, min_cells, label):
     top, bottom = bands[0 if label == "input" else 1]
     middle = (top + bottom) // 2
     runs = red_runs(screen, middle, x0, x0 + w)
+    # An outline that the window's edge cuts shows thinner.
+    if runs and runs[-1][0] + runs[-1][1] == x0 + w:
+        runs.pop()
     if len(runs) < min_cells:
         return [f"{label}: {len(runs)} cell outlines on row {middle}, expected {min_cells}"], None
     problems = []
@@ -115,7 +120,8 @@ def strip_problems(screen, window, min_cells, label):
         problems.append(f"{label}: the upright outlines are {widths} device pixels thick")
     pitches = [b[0] - a[0] for a, b in zip(runs, runs[1:])]
     # The last cell shows whole when it is visible: its right outline 22/19 of a pitch on.
-    if pitches[-1] * 19 == pitches[0] * 22:
+    whole = abs(pitches[-1] * 19 - pitches[0] * 22) <= 19 * 1.5
+    if whole and pitches[-1] != pitches[0]:
         pitches.pop()
     if len(set(pitches)) != 1:
         problems.append(f"{label}: the cells are {sorted(set(pitches))} device pixels wide "
@@ -125,19 +131,52 @@ def strip_problems(screen, window, min_cells, label):
         mid = (a + b) // 2
         tops.add(column_run(screen, mid, top, 1))
         bottoms.add(column_run(screen, mid, bottom, -1))
-    if len(tops) != 1 or len(bottoms) != 1:
+    if len(tops) != 1 or len(bottoms) != 1 or tops != set(widths):
         problems.append(f"{label}: the top outlines are {sorted(tops)} and the bottom ones "
-                        f"{sorted(bottoms)} device pixels thick")
+                        f"{sorted(bottoms)} device pixels thick, the upright ones {widths}")
     # A new bitmap is white: none of it may show beside the strip, where the window cuts it.
     white = [(px, py) for py in range(top - 20, bottom + 1) for px in range(x0, x0 + w)
              if screen.pixel(px, py) == (255, 255, 255)]
     if white:
         problems.append(f"{label}: {len(white)} white pixels in the strip's rows, the first at "
                         f"{white[0]}")
+    span = runs[-1][0] + runs[-1][1] - runs[0][0]
+    if whole:
+        # Each of the n cells' lengths is rounded once: at most half a device pixel each.
+        cells = len(runs) - 1
+        at_1 = PITCH * (cells - 1) + 23
+        if abs(span - scale * at_1) > 0.5 * cells + 0.5:
+            problems.append(f"{label}: {cells} cells are {span} device pixels wide, not about "
+                            f"{scale} x {at_1} = {scale * at_1:g}")
+    elif span < 0.95 * w:
+        problems.append(f"{label}: the cells take {span} of the window's {w} device pixels")
+    if text:
+        problems += cell_pictures(screen, runs, pitches[0], top, bottom, text, label)
     figures = (f"{label}: {len(runs)} outlines, pitch {sorted(set(pitches))}, upright "
                f"{widths}, top {sorted(tops)}, bottom {sorted(bottoms)}, height "
-               f"{bottom - top + 1}")
+               f"{bottom - top + 1}, span {span}")
     return problems, figures
+
+
+def cell_pictures(screen, runs, pitch, top, bottom, text, label):
+    """Inside the outlines of the cells between two left outlines: only the cells' green and
+    the characters' black, and the same picture in every cell of the same character."""
+    problems, seen = [], {}
+    thickness = runs[0][1]
+    for i, ((left, _), (right, _)) in enumerate(zip(runs, runs[1:])):
+        if right - left != pitch or i >= len(text):
+            break
+        inside = [(x - left, y - top) for y in range(top + thickness, bottom + 1 - thickness)
+                  for x in range(left + thickness, right)]
+        colours = {screen.pixel(left + dx, top + dy) for dx, dy in inside}
+        if not colours <= {GREEN, BLACK}:
+            problems.append(f"{label}: cell {i + 1} holds colours "
+                            f"{sorted(colour(c) for c in colours - {GREEN, BLACK})[:4]}")
+        glyph = frozenset(p for p in inside if screen.pixel(left + p[0], top + p[1]) == BLACK)
+        first = seen.setdefault(text[i], (i, glyph))
+        if first[1] != glyph:
+            problems.append(f"{label}: cell {i + 1} shows {text[i]!r} unlike cell {first[0] + 1}")
+    return problems[:3]
 
 
 def icon_colours(path):
@@ -186,9 +225,9 @@ def scenario_hidpi(scale):
                 def check(screen):
                     problems = []
                     figures.clear()
-                    for label, cells in (("input", 53), ("search", 5)):
+                    for label, cells, text in (("input", 50, LINE_55), ("search", 5, None)):
                         p, f = strip_problems(screen, (x, cy, w, round(CLIENT_HEIGHT * scale)),
-                                              cells, label)
+                                              cells, label, scale, text)
                         problems += p
                         figures.append(f)
                     return problems
@@ -265,7 +304,9 @@ def scenario_hidpi(scale):
 
 SCENARIOS = {
     "boxes": ((1280, 1024), scenario_boxes),
+    "hidpi-1.25": ((2560, 1600), scenario_hidpi(1.25)),
     "hidpi-1.5": ((2560, 1600), scenario_hidpi(1.5)),
+    "hidpi-1.75": ((2560, 1600), scenario_hidpi(1.75)),
     "hidpi-2": ((2560, 1600), scenario_hidpi(2)),
 }
 

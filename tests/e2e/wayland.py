@@ -64,14 +64,15 @@ def _carrying(marker):
 class Session:
     """A private D-Bus session bus and a headless weston (with XWayland when asked); weston,
     XWayland and the program run in one process group. Stopped on exit: the bus with all it
-    started, then the group."""
+    started, then the group. Another compositor comes in through start_compositor and
+    x_display."""
 
     def __init__(self, xwayland):
         self.xwayland = xwayland
 
-    def _start(self, command, **kwargs):
+    def _start(self, command, env=None, **kwargs):
         group = {"process_group": self.group} if self.group else {"process_group": 0}
-        proc = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+        proc = subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
                                 preexec_fn=die_with_parent, **group, **kwargs)
         self.group = self.group or proc.pid
         return proc
@@ -92,20 +93,12 @@ class Session:
             self.env = self.buses.enter_context(
                 SessionBus(self.env, address=f"unix:path={self.runtime}/bus", log=self.log)).env
             self.socket = f"bm-weston-{os.getpid()}"
-            self.weston_log = os.path.join(self.tmp, "weston.log")
-            self.weston = self._start(
-                ["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
-                 "--use-pixman", "--width=1280", "--height=1024", "--idle-time=0", "--debug",
-                 f"--log={self.weston_log}"] + (["--xwayland"] if self.xwayland else []),
-                stdout=self.log, stderr=self.log)
+            self.compositor = self.start_compositor()
             path = os.path.join(self.runtime, self.socket)
-            poll(lambda: self._connectable(path), "waiting for weston's socket")
+            poll(lambda: self._connectable(path), "waiting for the compositor's socket")
             self.env["WAYLAND_DISPLAY"] = self.socket
             if self.xwayland:
-                number = poll(lambda: re.findall(r"xserver listening on display (:\d+)",
-                                                 self._read(self.weston_log)) or None,
-                              "waiting for XWayland's display")
-                self.env["DISPLAY"] = number[0]
+                self.env["DISPLAY"] = self.x_display()
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -129,9 +122,9 @@ class Session:
                     with contextlib.suppress(ProcessLookupError):
                         os.kill(pid, signal.SIGKILL)
                 time.sleep(0.1)
-            if getattr(self, "weston", None):
+            if getattr(self, "compositor", None):
                 with contextlib.suppress(subprocess.TimeoutExpired):
-                    self.weston.wait(5)
+                    self.compositor.wait(5)
             self.group = 0
             if left and exc[0] is None:
                 self.log.close()
@@ -140,6 +133,21 @@ class Session:
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
+
+    def start_compositor(self):
+        """Starts the compositor, listening on the socket self.socket, and returns it."""
+        self.weston_log = os.path.join(self.tmp, "weston.log")
+        return self._start(
+            ["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
+             "--use-pixman", "--width=1280", "--height=1024", "--idle-time=0", "--debug",
+             f"--log={self.weston_log}"] + (["--xwayland"] if self.xwayland else []),
+            stdout=self.log, stderr=self.log)
+
+    def x_display(self):
+        """The display name of the compositor's XWayland, once it listens."""
+        return poll(lambda: re.findall(r"xserver listening on display (:\d+)",
+                                       self._read(self.weston_log)) or None,
+                    "waiting for XWayland's display")[0]
 
     @staticmethod
     def _connectable(path):
@@ -360,6 +368,34 @@ SCENARIOS = {"native": (scenario_native, False), "xwayland": (scenario_xwayland,
              "no-plugin": (scenario_no_plugin, True)}
 
 
+def run(session, scenario, body):
+    """Runs body(session) in the session, started and stopped around it; after a failure,
+    prints the program's output and the session's log. Returns the exit status."""
+    try:
+        with session:
+            try:
+                body(session)
+            except Failed:
+                log = os.path.join(session.tmp, "program.log")
+                print(f"  the program's output:\n{Session._read(log) or '(none)'}\n"
+                      f"  the session's log:\n{session.session_log()}", file=sys.stderr)
+                raise
+    except Failed as failure:
+        print(f"FAIL {scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"ok {scenario}")
+    return 0
+
+
+def in_system_python():
+    """Runs the script again in Debian's own python3, which holds the accessibility bindings,
+    unless this one has them."""
+    system = "/usr/bin/python3"
+    if (importlib.util.find_spec("pyatspi") is None and os.path.exists(system)
+            and os.path.realpath(sys.executable) != os.path.realpath(system)):
+        os.execv(system, [system] + sys.argv)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", required=True)
@@ -371,27 +407,9 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     args.program, args.data = os.path.abspath(args.program), os.path.abspath(args.data)
     body, xwayland = SCENARIOS[args.scenario]
-    session = None
-    try:
-        with Session(xwayland) as session:
-            try:
-                body(args, session)
-            except Failed:
-                log = os.path.join(session.tmp, "program.log")
-                print(f"  the program's output:\n{Session._read(log) or '(none)'}\n"
-                      f"  the session's log:\n{session.session_log()}", file=sys.stderr)
-                raise
-    except Failed as failure:
-        print(f"FAIL {args.scenario}: {failure}", file=sys.stderr)
-        return 1
-    print(f"ok {args.scenario}")
-    return 0
+    return run(Session(xwayland), args.scenario, lambda session: body(args, session))
 
 
 if __name__ == "__main__":
-    # The accessibility bindings live in Debian's own python3.
-    system = "/usr/bin/python3"
-    if (importlib.util.find_spec("pyatspi") is None and os.path.exists(system)
-            and os.path.realpath(sys.executable) != os.path.realpath(system)):
-        os.execv(system, [system] + sys.argv)
+    in_system_python()
     sys.exit(main())

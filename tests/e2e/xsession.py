@@ -91,6 +91,18 @@ def read_line(fd, timeout=WAIT):
     return line
 
 
+def run_tool(args, env, check=True):
+    """What a tool prints on standard output; fails when it takes longer than WAIT, or (with
+    check) when it fails."""
+    try:
+        done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        fail(f"{' '.join(args)} did not finish in {WAIT} s")
+    if check and done.returncode != 0:
+        fail(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
+    return done.stdout
+
+
 def stop_process(proc):
     if proc.poll() is None:
         proc.terminate()
@@ -180,13 +192,7 @@ class Desktop:
     # The tools.
 
     def run(self, *args, check=True):
-        try:
-            done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            fail(f"{' '.join(args)} did not finish in {WAIT} s")
-        if check and done.returncode != 0:
-            fail(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
-        return done.stdout
+        return run_tool(args, self.env, check)
 
     def screenshot(self):
         data = subprocess.run(

@@ -5,6 +5,7 @@
 // ctest runs this file at several QT_SCALE_FACTOR values; the checks hold at each.
 
 #include "about.h"
+#include "algorithm.h"
 #include "canvas.h"
 #include "image.h"
 
@@ -45,6 +46,7 @@ private slots:
     void wholeFactors_data();
     void wholeFactors();
     void cellsAlike();
+    void windowStripsAtTheScreensScale();
     void cutWhereTheWindowCuts();
     void iconInItsOwnColours();
 };
@@ -100,6 +102,63 @@ void HiDpiTest::cellsAlike() {
             QCOMPARE(device.pixel(x, 15 * k + r), qRgb(255, 0, 0));
         }
         QCOMPARE(device.pixel(x, 16 * k), qRgb(0xC0, 0xDC, 0xC0));
+    }
+}
+
+// The main window's cells as the device shows them: at a scale between whole numbers drawn at
+// the device's resolution, each length rounded once, so that the strip is as wide as the scale
+// says to within half a device pixel a cell, and every cell has the same pitch and outline; at
+// a whole scale every pixel a square of device pixels.
+void HiDpiTest::windowStripsAtTheScreensScale() {
+    TForm1 form;
+    form.ClearAllStrips();
+    form.DrawCellStrip(StripLine::Search, "abcabcabca");
+    const qreal ratio = form.devicePixelRatioF();
+    const QImage device = form.subs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto outlines = runs(device, int(25 * ratio), qRgb(255, 0, 0));
+    QCOMPARE(outlines.size(), 11); // ten left outlines and the last cell's right one
+    const int pitch = outlines[1].first - outlines[0].first;
+    const int thickness = outlines[0].second;
+    QVERIFY2(std::abs(pitch - 19 * ratio) <= 0.5, qPrintable(QString::number(pitch)));
+    QVERIFY2(std::abs(thickness - ratio) <= 0.5 || (ratio < 1.5 && thickness == 1),
+             qPrintable(QString::number(thickness)));
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(outlines[i].second, thickness);
+        if (i < 9) {
+            QCOMPARE(outlines[i + 1].first - outlines[i].first, pitch);
+        }
+    }
+    const int width = outlines[10].first + thickness - outlines[0].first;
+    QVERIFY2(std::abs(width - ratio * (19 * 9 + 23)) <= 0.5 * 10 + 0.5,
+             qPrintable(QString::number(width)));
+    // Inside the top and bottom outlines, the cells of one character are alike, pixel for
+    // pixel, in green and black only.
+    const int column = outlines[0].first + thickness;
+    int top = 0;
+    while (top < device.height() && device.pixel(column, top) != qRgb(255, 0, 0)) {
+        ++top;
+    }
+    int bottom = top;
+    while (bottom < device.height() && device.pixel(column, bottom) == qRgb(255, 0, 0)) {
+        ++bottom;
+    }
+    QCOMPARE(bottom - top, thickness);
+    while (bottom < device.height() && device.pixel(column, bottom) != qRgb(255, 0, 0)) {
+        ++bottom;
+    }
+    QList<QImage> cells;
+    for (int i = 0; i < 9; ++i) {
+        cells.append(device.copy(outlines[i].first + thickness, top + thickness, pitch - thickness,
+                                 bottom - top - thickness));
+        for (int y = 0; y < cells[i].height(); ++y) {
+            for (int x = 0; x < cells[i].width(); ++x) {
+                const QRgb c = cells[i].pixel(x, y);
+                QVERIFY(c == qRgb(0xC0, 0xDC, 0xC0) || c == qRgb(0, 0, 0));
+            }
+        }
+    }
+    for (int i = 3; i < 9; ++i) {
+        QCOMPARE(cells[i], cells[i - 3]);
     }
 }
 

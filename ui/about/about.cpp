@@ -10,7 +10,9 @@
 #include "image.h"
 #include "placement.h"
 #include "shape.h"
+#include "windowmanager.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -31,7 +33,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     applyFormProperties(this);
     // A small caption with only a close box, a fixed size, see-through at 200 of 255.
     setFixedCaptionWindow(this, Qt::Tool, minimumSize());
-    setWindowOpacity(200.0 / 255.0);
+    beTranslucent();
 
     // The credit line reads as part of the box: face colour behind the text, which starts at
     // the memo's top-left corner.
@@ -44,6 +46,37 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
 }
 
 TForm4::~TForm4() = default;
+
+void TForm4::beTranslucent() {
+    // Everything the box shows lies on one face that fills it, so that all of it can be seen
+    // through alike, texts and icon included.
+    auto *face = new QWidget(this);
+    face->setObjectName(QStringLiteral("face"));
+    face->setGeometry(rect());
+    face->setAutoFillBackground(true);
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != face) {
+            const QRect at = control->geometry();
+            control->setParent(face);
+            control->setGeometry(at);
+        }
+    }
+    face->lower();
+    constexpr qreal opacity = 200.0 / 255.0;
+    if (windowManager::blendsTranslucentWindows()) {
+        // Where the compositor blends windows by their pixels' alpha (every Wayland compositor,
+        // and X11 with a compositing manager), the box's pixels carry the alpha: a window
+        // with an alpha channel, its face painted at 200 of 255. No opacity property then,
+        // which a compositor that honours it would apply a second time.
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto *seeThrough = new QGraphicsOpacityEffect(face);
+        seeThrough->setOpacity(opacity);
+        face->setGraphicsEffect(seeThrough);
+    } else {
+        // Elsewhere the window's opacity, for a compositing manager started later to apply.
+        setWindowOpacity(opacity);
+    }
+}
 
 void TForm4::FormKeyDown(QKeyEvent *key) {
     closeOnEscape(key);

@@ -53,6 +53,8 @@ protected:
 
 private:
     void closeOnEscape(QKeyEvent *key);
+    // See-through at 200 of 255, in whatever way the window system shows it.
+    void beTranslucent();
 
     // The application icon as the form resource gives it, at 32 x 32 pixels.
     QPixmap icon;

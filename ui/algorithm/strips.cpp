@@ -21,16 +21,47 @@ namespace {
 
 using namespace stripgeometry;
 
+// Calls draw with the surface's canvas and the geometry at scale 1, then, on a screen whose
+// scale is not a whole number, with the canvas at the device's resolution and the geometry
+// scaled to it.
+template <typename Draw> void onEachResolution(TImage *surface, Draw draw) {
+    draw(surface->Canvas(), Scaled(1));
+    if (TCanvas *device = surface->DeviceCanvas()) {
+        draw(*device, Scaled(surface->DeviceScale()));
+    }
+}
+
+// The arrow picture at a scale: one picture, enlarged once, for every arrow drawn at it.
+const TBitmap &arrowAt(const TBitmap &arrow, double scale) {
+    static TBitmap scaled;
+    static qint64 key = 0;
+    static double keyScale = 0;
+    if (scale == 1) {
+        return arrow;
+    }
+    if (key != arrow.Image().cacheKey() || keyScale != scale ||
+        scaled.Transparent != arrow.Transparent) {
+        scaled = arrow.Scaled(scale);
+        key = arrow.Image().cacheKey();
+        keyScale = scale;
+    }
+    return scaled;
+}
+
 void drawArrow(TImage *strip, int position) {
     if (const TBitmap *arrow = ArrowBitmap()) {
-        strip->Canvas().Draw(arrowX(position), 0, *arrow);
+        onEachResolution(strip, [&](TCanvas &canvas, const Scaled &g) {
+            canvas.Draw(g.arrowX(position), 0, arrowAt(*arrow, g.factor()));
+        });
     }
 }
 
 void blank(TImage *surface, const Rect &area) {
-    TCanvas &canvas = surface->Canvas();
-    canvas.Brush.Color = clBtnFace();
-    canvas.FillRect(area.left, area.top, area.right, area.bottom);
+    onEachResolution(surface, [&](TCanvas &canvas, const Scaled &g) {
+        const Rect r = g.rect(area);
+        canvas.Brush.Color = clBtnFace();
+        canvas.FillRect(r.left, r.top, r.right, r.bottom);
+    });
 }
 
 } // namespace
@@ -55,22 +86,24 @@ void TForm1::DrawArrowPair(int p, int j) {
 
 void TForm1::DrawCellStrip(StripLine line, const std::string &bytes) {
     TImage *strip = line == StripLine::Input ? strin : subs;
-    TCanvas &canvas = strip->Canvas();
     // Windows-1251 has one character per byte.
     const QString text = cp1251::decode(bytes);
     setStripText(strip, visibleLine(cp1251::byteNames(), bytes),
                  lineWords(cp1251::byteNames(), bytes));
-    for (int i = 0; i < text.size(); ++i) {
-        canvas.Font.Name = QStringLiteral("Courier New");
-        canvas.Font.Size = cellFontPoints;
-        canvas.Font.Color = clBlack;
-        canvas.Brush.Color = clMoneyGreen;
-        canvas.Pen.Color = clRed;
-        const Rect cell = cellRect(i);
-        canvas.Rectangle(cell.left, cell.top, cell.right, cell.bottom);
-        const Point origin = textOrigin(i);
-        canvas.TextOut(origin.x, origin.y, text.mid(i, 1));
-    }
+    onEachResolution(strip, [&](TCanvas &canvas, const Scaled &g) {
+        for (int i = 0; i < text.size(); ++i) {
+            canvas.Font.Name = QStringLiteral("Courier New");
+            canvas.Font.Size = cellFontPoints;
+            canvas.Font.Color = clBlack;
+            canvas.Brush.Color = clMoneyGreen;
+            canvas.Pen.Color = clRed;
+            canvas.Pen.Width = g.outlineWidth();
+            const Rect cell = g.cellRect(i);
+            canvas.Rectangle(cell.left, cell.top, cell.right, cell.bottom);
+            const Point origin = g.textOrigin(i);
+            canvas.TextOut(origin.x, origin.y, text.mid(i, 1));
+        }
+    });
 }
 
 void TForm1::ClearAllStrips() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -265,6 +266,17 @@ std::optional<Failure> TBitmap::LoadFromFile(const QString &fileName) {
     }
     picture = std::move(*decoded);
     return std::nullopt;
+}
+
+TBitmap TBitmap::Scaled(double scale) const {
+    TBitmap scaled;
+    scaled.Transparent = Transparent;
+    if (!picture.isNull()) {
+        const QSize size(std::max(1, int(std::lround(picture.width() * scale))),
+                         std::max(1, int(std::lround(picture.height() * scale))));
+        scaled.picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    return scaled;
 }
 
 QRgb TBitmap::TransparentColor() const {

@@ -40,6 +40,10 @@ public:
     // The pixels, in QImage::Format_RGB32.
     const QImage &Image() const { return picture; }
 
+    // The picture at scale times its size, each side rounded to whole pixels, enlarged without
+    // smoothing (no colour is added), transparent as this one.
+    TBitmap Scaled(double scale) const;
+
 private:
     QImage picture;
 };

@@ -9,8 +9,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-TCanvas::TCanvas(QImage &surface, std::function<void(const QRect &)> changed)
-    : surface(surface), changed(std::move(changed)) {}
+#include <algorithm>
+#include <cmath>
+
+TCanvas::TCanvas(QImage &surface, std::function<void(const QRect &)> changed, double scale)
+    : surface(surface), changed(std::move(changed)), scale(scale) {}
 
 void TCanvas::fill(QRect area, TColor colour) {
     area &= surface.rect();
@@ -28,8 +31,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (x2 <= x1 || y2 <= y1) {
         return;
     }
+    const int w = std::max(1, Pen.Width);
     fill(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), Pen.Color);
-    fill(QRect(QPoint(x1 + 1, y1 + 1), QPoint(x2 - 2, y2 - 2)), Brush.Color);
+    fill(QRect(QPoint(x1 + w, y1 + w), QPoint(x2 - 1 - w, y2 - 1 - w)), Brush.Color);
 }
 
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
@@ -40,7 +44,8 @@ void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text) {
-    const QFont font = resolveFont(Font.Name, pointsToPixels(Font.Size));
+    const QFont font =
+        resolveFont(Font.Name, std::max(1, int(std::lround(pointsToPixels(Font.Size) * scale))));
     const QFontMetrics metrics(font);
     const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
     fill(box, Brush.Color);

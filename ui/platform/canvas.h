@@ -18,6 +18,7 @@ struct TBrush {
 
 struct TPen {
     TColor Color = clBlack;
+    int Width = 1; // pixels of an outline
 };
 
 struct TFont {
@@ -28,17 +29,19 @@ struct TFont {
 
 // Drawing on a bitmap by the old library's pixel rules. Rectangles exclude their right and
 // bottom coordinates; nothing is anti-aliased; everything is clipped to the bitmap.
+// Coordinates and widths are the bitmap's own pixels; a bitmap that holds a screen's device
+// pixels has a scale, by which characters are drawn larger than their size in points says.
 class TCanvas {
 public:
     // Draws on surface; changed is told which pixels changed.
-    TCanvas(QImage &surface, std::function<void(const QRect &)> changed);
+    TCanvas(QImage &surface, std::function<void(const QRect &)> changed, double scale = 1);
 
     TBrush Brush;
     TPen Pen;
     TFont Font;
 
-    // A one-pixel outline in the pen colour on the border of (x1, y1)-(x2, y2), the inside
-    // filled with the brush colour.
+    // An outline of the pen's width in the pen colour along the inside of the border of
+    // (x1, y1)-(x2, y2), the rest filled with the brush colour.
     void Rectangle(int x1, int y1, int x2, int y2);
     // The rectangle filled with the brush colour, no outline.
     void FillRect(int x1, int y1, int x2, int y2);
@@ -53,4 +56,5 @@ private:
 
     QImage &surface;
     std::function<void(const QRect &)> changed;
+    double scale;
 };

@@ -3,6 +3,8 @@
 
 #include "image.h"
 
+#include "stripgeometry.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -20,7 +22,37 @@ void TImage::setTransparent(bool on) {
     transparent = on;
     shownStale = true;
     scaledStale = true;
+    deviceShownStale = true;
     update();
+}
+
+TCanvas *TImage::DeviceCanvas() {
+    fitBitmap();
+    const qreal ratio = devicePixelRatioF();
+    if (stripScale(ratio) == ratio) {
+        return nullptr;
+    }
+    const stripgeometry::Scaled scaledBy(ratio);
+    const stripgeometry::Size wanted = scaledBy.size({width(), height()});
+    const QSize size = QSize(wanted.width, wanted.height).expandedTo(QSize(1, 1));
+    if (!deviceCanvas || deviceScale != ratio || device.size() != size) {
+        // What the bitmap holds, for want of anything drawn at this scale yet.
+        device = bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        deviceScale = ratio;
+        deviceShownStale = true;
+        deviceCanvas = std::make_unique<TCanvas>(
+            device,
+            [this](const QRect &area) {
+                deviceShownStale = true;
+                // The widget's pixels that cover the changed device pixels.
+                update(QRectF(area.x() / deviceScale, area.y() / deviceScale,
+                              area.width() / deviceScale, area.height() / deviceScale)
+                           .toAlignedRect());
+            },
+            ratio);
+        update();
+    }
+    return deviceCanvas.get();
 }
 
 void TImage::resizeEvent(QResizeEvent *) {
@@ -50,6 +82,24 @@ void TImage::changed(const QRect &area) {
     update(area);
 }
 
+namespace {
+
+// The picture with the colour of its bottom-left pixel made see-through, premultiplied: opaque
+// pixels are the same premultiplied or not, and a premultiplied picture is drawn without a
+// conversion at every paint.
+QImage keyedOut(const QImage &picture) {
+    QImage shown = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb key = picture.pixel(0, picture.height() - 1);
+    const int width = shown.width();
+    for (int y = 0; y < shown.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
+        std::replace(line, line + width, key, QRgb(0));
+    }
+    return shown;
+}
+
+} // namespace
+
 QPixmap unsmoothed(const QPixmap &picture, qreal devicePixelRatio) {
     const QImage image = picture.toImage();
     const QSize device =
@@ -67,22 +117,25 @@ int stripScale(qreal devicePixelRatio) {
 
 void TImage::paintEvent(QPaintEvent *event) {
     fitBitmap();
-    if (transparent && shownStale) {
-        // Opaque pixels are the same premultiplied or not, and a premultiplied picture is drawn
-        // without a conversion at every paint.
-        shown = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QRgb key = bitmap.pixel(0, bitmap.height() - 1);
-        const int width = shown.width();
-        for (int y = 0; y < shown.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
-            std::replace(line, line + width, key, QRgb(0));
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (deviceCanvas && deviceScale == ratio) {
+        // The drawing at the device's resolution, pixel for pixel.
+        if (transparent && deviceShownStale) {
+            deviceShown = keyedOut(device);
+            deviceShownStale = false;
         }
+        QImage &picture = transparent ? deviceShown : device;
+        picture.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(0, 0), picture);
+        return;
+    }
+    if (transparent && shownStale) {
+        shown = keyedOut(bitmap);
         shownStale = false;
         scaledStale = true;
     }
     const QImage &picture = transparent ? shown : bitmap;
-    QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
     const int scale = stripScale(ratio);
     if (scale == ratio) {
         painter.drawImage(event->rect(), picture, event->rect());

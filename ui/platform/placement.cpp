@@ -3,6 +3,8 @@
 
 #include "placement.h"
 
+#include "windowmanager.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,14 +16,42 @@ namespace placement {
 
 namespace {
 
-QSize frameSize(const QWidget *window) {
-    const QMargins m = expectedFrameMargins(window);
-    return window->size() + QSize(m.left() + m.right(), m.top() + m.bottom());
+QSize withFrame(QSize size, const QMargins &m) {
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void moveFrame(QWidget *window, QPoint frameTopLeft) {
-    // move() places the frame of a window that has one.
-    window->move(frameTopLeft);
+// The frame's top-left corner at the given place, for a frame of the given margins. A window
+// that has its native window is placed by its client area, which is where Qt and the window
+// manager agree it goes; one that has none yet by its frame, which Qt places once it exists.
+void putFrame(QWidget *window, QPoint frameTopLeft, const QMargins &m) {
+    if (window->testAttribute(Qt::WA_WState_Created)) {
+        window->setGeometry(QRect(frameTopLeft + QPoint(m.left(), m.top()), window->size()));
+    } else {
+        window->move(frameTopLeft);
+    }
+}
+
+// Where the frame goes, in the available part of the screen, for a frame of that size.
+using Rule = QPoint (*)(const QRect &area, QSize frame, QPoint wanted);
+
+// Places the frame by what is known of it before the window is mapped; should the window
+// manager then frame it otherwise, places it again by the frame it has, before it is drawn.
+void place(QWidget *window, Rule rule, QPoint wanted) {
+    const QScreen *screen = screenFor(window);
+    if (!screen) {
+        return;
+    }
+    const QMargins expected = expectedFrameMargins(window);
+    putFrame(window, rule(screen->availableGeometry(), withFrame(window->size(), expected), wanted),
+             expected);
+    windowManager::whenFramed(window, [window, rule, wanted, expected](QMargins actual) {
+        const QScreen *now = screenFor(window);
+        if (actual != expected && now) {
+            putFrame(window,
+                     rule(now->availableGeometry(), withFrame(window->size(), actual), wanted),
+                     actual);
+        }
+    });
 }
 
 int along(int start, int length, int wanted, int size) {
@@ -34,6 +64,9 @@ QMargins expectedFrameMargins(const QWidget *window) {
     const QWindow *own = window->windowHandle();
     if (own && !own->frameMargins().isNull()) {
         return own->frameMargins();
+    }
+    if (const auto told = windowManager::askedFrameExtents(window)) {
+        return *told;
     }
     const QWidget *parent = window->parentWidget();
     if (const QWindow *handle = parent ? parent->window()->windowHandle() : nullptr) {
@@ -63,15 +96,17 @@ QPoint centredIn(const QRect &area, QSize frame) {
 }
 
 void centreOnScreen(QWidget *window) {
-    if (const QScreen *screen = screenFor(window)) {
-        moveFrame(window, centredIn(screen->availableGeometry(), frameSize(window)));
-    }
+    place(window, [](const QRect &area, QSize frame, QPoint) { return centredIn(area, frame); },
+          {});
 }
 
 void moveOnScreen(QWidget *window, QPoint topLeft) {
-    if (const QScreen *screen = screenFor(window)) {
-        moveFrame(window, keptInside(screen->availableGeometry(), topLeft, frameSize(window)));
-    }
+    place(
+        window,
+        [](const QRect &area, QSize frame, QPoint wanted) {
+            return keptInside(area, wanted, frame);
+        },
+        topLeft);
 }
 
 } // namespace placement

@@ -10,17 +10,20 @@
 class QScreen;
 class QWidget;
 
-// Where top-level windows go on the screen. Every function takes the window's frame as it is
-// now, so it is called once the window has its final size: before it is mapped, in its first
-// show event, or later.
+// Where top-level windows go on the screen: by their frames, as the window manager draws them.
+// Every function takes the window's size as it is now, so it is called once the window has its
+// final size: before it is mapped, in its first show event, or later. A window placed before it
+// is mapped is placed again, before it is drawn, should the window manager frame it otherwise
+// than it said beforehand.
 namespace placement {
 
 // The screen a window belongs on: that of its parent window when it has one, else the
 // primary screen. Null when there is no screen at all.
 QScreen *screenFor(const QWidget *window);
 
-// The frame the window system puts around the window. Before a window is first mapped it has
-// not been told yet; the frame of its parent window, already on screen, stands in for it.
+// The frame the window system puts around the window. Before a window is first mapped, what
+// the window manager says it will put there (asked where it answers), else the frame of its
+// parent window, already on screen; with neither, none.
 QMargins expectedFrameMargins(const QWidget *window);
 
 // The top-left corner that puts a frame of the given size at wanted inside the area, moved
