@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -126,10 +127,15 @@ void releaseDisplayCheck() {
 }
 
 int freeDescriptors(int atMost) {
+    // The root folder is always there to be opened; only a full descriptor table counts.
     std::vector<int> opened;
+    int free = atMost;
     while (static_cast<int>(opened.size()) < atMost) {
-        const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int fd = open("/", O_PATH | O_CLOEXEC);
         if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                free = static_cast<int>(opened.size());
+            }
             break;
         }
         opened.push_back(fd);
@@ -137,7 +143,7 @@ int freeDescriptors(int atMost) {
     for (const int fd : opened) {
         close(fd);
     }
-    return static_cast<int>(opened.size());
+    return free;
 }
 
 long descriptorLimit() {

@@ -21,8 +21,12 @@
 #include <csignal>
 #include <functional>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -45,6 +49,9 @@ QString deadDisplay() {
         }
     }
 }
+
+// The exit status of a child that could not be given a /dev of its own.
+constexpr int cannotIsolate = 77;
 
 struct Ended {
     bool finished = false; // within 10 s, not by a signal
@@ -171,6 +178,9 @@ void TestProgramStart::platformCannotStart_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("env"); // FOLDER stands for the test's own folder
     QTest::addColumn<QString>("err");     // a regular expression for all of stderr
+    // Started with a /dev of its own that holds only null: the plug-in opens a console and
+    // looks for a framebuffer there, which must not be the machine's.
+    QTest::addColumn<bool>("privateDev");
 
     const QString installed = QStringLiteral("; the installed ones are ([a-z0-9-]+, )*offscreen(, "
                                              "[a-z0-9-]+)*\\n$");
@@ -178,18 +188,23 @@ void TestProgramStart::platformCannotStart_data() {
         << QStringList{} << QStringList{"QT_QPA_PLATFORM=nonesuch"}
         << "^bm-visualizer: Qt has no platform plugin \"nonesuch\" "
            "\\(QT_QPA_PLATFORM=nonesuch\\)" +
-               installed;
+               installed
+        << false;
     QTest::newRow("-platform nonesuch")
         << QStringList{"-platform", "nonesuch"} << QStringList{}
         << "^bm-visualizer: Qt has no platform plugin \"nonesuch\" \\(-platform nonesuch\\)" +
-               installed;
+               installed
+        << false;
     // The DRM device named in a configuration of the test's own, a file that is not there, so
     // that no device of the machine's is opened.
     QTest::newRow("eglfs with no DRM device")
         << QStringList{}
         << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_INTEGRATION=eglfs_kms",
                        "QT_QPA_EGLFS_KMS_CONFIG=FOLDER/kms.json"}
-        << "^bm-visualizer: the platform \"eglfs\" cannot start: [^\\n]+\\n$";
+        << "^bm-visualizer: the platform \"eglfs\" cannot start: [^\\n]+\\n$" << false;
+    QTest::newRow("linuxfb with no framebuffer")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=linuxfb"}
+        << "^bm-visualizer: the platform \"linuxfb\" cannot start: [^\\n]+\\n$" << true;
 }
 
 // One line and exit status 1, never Qt's abort. A platform that is not installed is named with
@@ -198,6 +213,7 @@ void TestProgramStart::platformCannotStart() {
     QFETCH(QStringList, args);
     QFETCH(QStringList, env);
     QFETCH(QString, err);
+    QFETCH(bool, privateDev);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -210,7 +226,20 @@ void TestProgramStart::platformCannotStart() {
         QSKIP("Qt's eglfs plug-in is not installed");
     }
     env.replaceInStrings("FOLDER", folder.path());
-    const Ended ended = startProgram(args, env, folder.path());
+    // In the child, before the program: a mount namespace of its own with an empty /dev.
+    const auto ownDev = [] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/dev", "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=755") != 0 ||
+            ::mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            ::_exit(cannotIsolate);
+        }
+    };
+    const Ended ended = startProgram(args, env, folder.path(),
+                                     privateDev ? std::function<void()>(ownDev) : nullptr);
+    if (privateDev && ended.finished && ended.status == cannotIsolate && ended.err.isEmpty()) {
+        QSKIP("no mount namespace with a /dev of its own can be made here (needs root)");
+    }
     QVERIFY2(ended.finished,
              qPrintable("ended by a signal or not at all; its stderr: " + ended.err));
     QVERIFY2(QRegularExpression(err).match(ended.err).hasMatch(), qPrintable(ended.err));
@@ -249,24 +278,24 @@ void TestProgramStart::bareXServer() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QFile::copy(testsupport::dataFile("arr.bmp"), folder.filePath("arr.bmp")));
-    const QString display = deadDisplay();
     QProcess server;
     server.setChildProcessModifier([] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::setpriority(PRIO_PROCESS, 0, 19);
     });
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.start(xvfb, {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-br",
-                        "-fbdir", folder.path()});
+    // The server takes a free display number itself and tells it on standard output.
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                        "-br", "-fbdir", folder.path()});
     QVERIFY2(server.waitForStarted(), qPrintable(server.errorString()));
     const auto stopServer = qScopeGuard([&server] {
         server.kill();
         server.waitForFinished();
     });
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() != QProcess::Running, 20000);
+    const QString display = ":" + QString::fromUtf8(server.readLine()).trimmed();
+    QVERIFY2(display.size() > 1, "Xvfb told no display number");
     QFile screen(folder.filePath("Xvfb_screen0"));
-    const QString socket = "/tmp/.X11-unix/X" + display.mid(1);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket) && QFile::exists(screen.fileName()), 20000);
     QVERIFY(screen.open(QIODevice::ReadOnly));
     // clMoneyGreen as the framebuffer holds it: blue, green, red.
     const auto windowShown = [&screen] {
