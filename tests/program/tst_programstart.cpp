@@ -251,10 +251,15 @@ void TestProgramStart::platformCannotStart() {
 void TestProgramStart::tooFewDescriptors() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const Ended ended = startProgram({}, {"DISPLAY=" + deadDisplay()}, folder.path(), [] {
-        const rlimit limit{12, 12};
-        setrlimit(RLIMIT_NOFILE, &limit);
-    });
+    // LeakSanitizer, in a build that has it, needs descriptors of its own at the exit.
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    const QString noLeakCheck =
+        "ASAN_OPTIONS=" + (sanitizer.isEmpty() ? "" : sanitizer + ":") + "detect_leaks=0";
+    const Ended ended =
+        startProgram({}, {"DISPLAY=" + deadDisplay(), noLeakCheck}, folder.path(), [] {
+            const rlimit limit{12, 12};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        });
     QVERIFY2(ended.finished,
              qPrintable("ended by a signal or not at all; its stderr: " + ended.err));
     const QRegularExpression line(
@@ -303,7 +308,7 @@ void TestProgramStart::bareXServer() {
         return screen.readAll().contains("\xC0\xDC\xC0");
     };
 
-    for (int start = 1; start <= 30; ++start) {
+    for (int start = 1; start <= 25; ++start) {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",

@@ -27,6 +27,14 @@ namespace {
 
 const QString program = QStringLiteral(BM_TRACE_PROGRAM);
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool underAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 // The answers that finish the quiz on abcabd / abd.
 const QByteArray answers = "n\n3\n";
 
@@ -252,7 +260,8 @@ void TraceFilesTest::unreadableAnswers() {
 }
 
 // Zero bytes without end through a pipe, as from /dev/zero: the quiz ends by itself, soon,
-// and in little memory (the address space is limited far below what the stream would take).
+// and in little memory (the address space is limited far below what the stream would take,
+// except under AddressSanitizer, whose shadow memory alone needs far more).
 void TraceFilesTest::endlessAnswers() {
     int ends[2];
     QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
@@ -266,8 +275,10 @@ void TraceFilesTest::endlessAnswers() {
         {"--quiz", "abcabd", "abd"}, {},
         [in = ends[0]] {
             ::dup2(in, STDIN_FILENO);
-            const rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
-            setrlimit(RLIMIT_AS, &memory);
+            if (!underAddressSanitizer) {
+                const rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
+                setrlimit(RLIMIT_AS, &memory);
+            }
         },
         {}, 60000);
     stop = true;
