@@ -11,8 +11,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,13 +30,20 @@ std::string variable(const char *name) {
     return value ? value : "";
 }
 
+// The connection of the last X server that answered, held until Qt has its own.
+xcb_connection_t *heldConnection = nullptr;
+
 // libxcb's own connect, with the display parsing and the authorisation Qt's xcb plug-in uses;
 // no Xlib, so a display that cannot be opened gives an error value, never an exit.
 bool xServerAnswers(const std::string &display) {
     xcb_connection_t *connection = xcb_connect(display.c_str(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    releaseDisplayCheck();
+    heldConnection = connection;
+    return true;
 }
 
 bool compositorAnswers(const std::string &path) {
@@ -69,10 +80,10 @@ QStringList pluginFolders() {
     return folders;
 }
 
-// A plug-in is found by the names in its metadata, as Qt finds it; the metadata is read from
-// the file without loading the library.
-bool hasPlugin(const std::string &platform) {
-    const QString name = QString::fromStdString(platform);
+// The names of the platform plug-ins, in lower case, from their metadata, as Qt finds them;
+// the metadata is read from the file without loading the library.
+std::vector<std::string> pluginNames() {
+    std::vector<std::string> names;
     for (const QString &folder : pluginFolders()) {
         const QDir dir(folder);
         for (const QString &file : dir.entryList(QDir::Files)) {
@@ -82,13 +93,19 @@ bool hasPlugin(const std::string &platform) {
                                         .value(QStringLiteral("Keys"))
                                         .toArray();
             for (const QJsonValue &key : keys) {
-                if (key.toString().compare(name, Qt::CaseInsensitive) == 0) {
-                    return true;
-                }
+                names.push_back(key.toString().toLower().toStdString());
             }
         }
     }
-    return false;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+bool hasPlugin(const std::string &platform) {
+    const std::vector<std::string> names = pluginNames();
+    return std::find(names.begin(), names.end(),
+                     QString::fromStdString(platform).toLower().toStdString()) != names.end();
 }
 
 } // namespace
@@ -100,7 +117,42 @@ Environment processEnvironment() {
 }
 
 Probes machineProbes() {
-    return {xServerAnswers, compositorAnswers, hasPlugin};
+    return {xServerAnswers, compositorAnswers, hasPlugin, pluginNames};
+}
+
+void releaseDisplayCheck() {
+    if (heldConnection != nullptr) {
+        xcb_disconnect(heldConnection);
+        heldConnection = nullptr;
+    }
+}
+
+int freeDescriptors(int atMost) {
+    // The root folder is always there to be opened; only a full descriptor table counts.
+    std::vector<int> opened;
+    int free = atMost;
+    while (static_cast<int>(opened.size()) < atMost) {
+        const int fd = open("/", O_PATH | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                free = static_cast<int>(opened.size());
+            }
+            break;
+        }
+        opened.push_back(fd);
+    }
+    for (const int fd : opened) {
+        close(fd);
+    }
+    return free;
+}
+
+long descriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return -1;
+    }
+    return static_cast<long>(limit.rlim_cur);
 }
 
 } // namespace launch

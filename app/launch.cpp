@@ -112,12 +112,29 @@ Decision choosePlatform(const Arguments &args, const Environment &env, const Pro
     const std::string socket = waylandSocketPath(env);
 
     std::vector<Candidate> candidates;
+    std::vector<std::string> missing;
     for (const std::string &platform : platformList(named)) {
         const Kind kind = kindOf(platform);
         if (kind == Kind::other) {
-            return {true, {}, {}};
+            // Qt goes on to the next entry of a list when a plug-in is not there.
+            if (probes.plugin(platform)) {
+                return {true, {}, {}};
+            }
+            missing.push_back(quoted(platform));
+            continue;
         }
         candidates.push_back({kind, platform});
+    }
+    if (candidates.empty() && !missing.empty()) {
+        const std::vector<std::string> installed =
+            probes.installed ? probes.installed() : std::vector<std::string>{};
+        return {false,
+                {},
+                "bm-visualizer: Qt has no platform plugin " + joined(missing, " or ") + " (" +
+                    source + "); " +
+                    (installed.empty() ? "none is installed: install the Debian package "
+                                         "qt6-qpa-plugins"
+                                       : "the installed ones are " + joined(installed, ", "))};
     }
     const bool userChose = !candidates.empty();
     if (!userChose) {

@@ -49,6 +49,9 @@ struct Probes {
     std::function<bool(const std::string &socketPath)> compositor;
     // Qt has a platform plug-in for the name ("xcb", "wayland", "wayland-egl" ...).
     std::function<bool(const std::string &platform)> plugin;
+    // The names of all the platform plug-ins Qt has, sorted; asked only to tell them to a
+    // user who named one that is not there.
+    std::function<std::vector<std::string>()> installed;
 };
 
 struct Decision {
@@ -73,8 +76,10 @@ bool sessionBusThere(const Environment &env,
 // With no platform named (no -platform, no QT_QPA_PLATFORM) the program runs on X11 wherever an
 // X server answers, XWayland included, and on native Wayland where only a compositor does. A
 // platform the user names is always the one Qt gets; the choice only checks that it can start,
-// so that a missing display or plug-in gives one clear line instead of Qt's abort. Names other
-// than xcb and wayland* (offscreen, vnc ...) are left to Qt unchecked.
+// so that a missing display or plug-in gives one clear line instead of Qt's abort. Of names
+// other than xcb and wayland* (offscreen, vnc, linuxfb ...) only the plug-in is checked; one
+// that is not installed is refused with the list of those that are, and whether an installed
+// one can start is left to Qt (startguard.h turns its failure into one line).
 Decision choosePlatform(const Arguments &args, const Environment &env, const Probes &probes);
 
 } // namespace launch

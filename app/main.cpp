@@ -3,18 +3,30 @@
 
 #include "displayprobe.h"
 #include "launch.h"
+#include "startguard.h"
 #include "startup.h"
 #include "version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace {
+
+// The free file descriptors the start needs beyond those the program holds in reserve: the
+// display connection and the display check's, still open beside it, GLib's wake-up pipe, the
+// fonts' configuration and files.
+constexpr int startDescriptors = 6;
+
+} // namespace
+
 // Everything that can stop the program before a window exists is settled here, before the
-// application object is created: the command line, and a display and platform plug-in Qt can
-// start on. Qt itself would end the process with abort() on a missing display or plug-in.
+// application object is created: the command line, enough file descriptors, and a display and
+// platform plug-in Qt can start on. Qt itself would end the process with abort() on a missing
+// display or plug-in, and does on a platform that cannot start, which the start guard catches.
 int main(int argc, char **argv) {
     const launch::Arguments args =
         launch::parseArguments(std::vector<std::string>(argv + (argc > 0), argv + argc));
@@ -29,8 +41,24 @@ int main(int argc, char **argv) {
         }
         return 0;
     }
+    // Qt, GLib and the fonts each need descriptors of their own as the program starts; without
+    // them one of them ends the process (GLib with a trap) or the display check fails as if
+    // there were no display.
+    const int free = launch::freeDescriptors(startDescriptors);
+    if (free < startDescriptors) {
+        const std::string left = free == 0 ? "no file descriptor is"
+                                 : free == 1
+                                     ? "only 1 file descriptor is"
+                                     : "only " + std::to_string(free) + " file descriptors are";
+        std::fprintf(stderr,
+                     "bm-visualizer: %s left, and starting needs %d (the limit is %ld open "
+                     "files); raise it with ulimit -n\n",
+                     left.c_str(), startDescriptors, launch::descriptorLimit());
+        return 1;
+    }
+    const launch::Environment environment = launch::processEnvironment();
     const launch::Decision decision =
-        launch::choosePlatform(args, launch::processEnvironment(), launch::machineProbes());
+        launch::choosePlatform(args, environment, launch::machineProbes());
     if (!decision.run) {
         std::fprintf(stderr, "%s\n", decision.message.c_str());
         return 1;
@@ -47,5 +75,18 @@ int main(int argc, char **argv) {
     }
     qtArgv.insert(qtArgv.end(), argv + (argc > 0), argv + argc);
     qtArgv.push_back(nullptr);
-    return runProgram(static_cast<int>(qtArgv.size()) - 1, qtArgv.data());
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+
+    // Until the main window is up, a platform that cannot start ends the program with one line.
+    std::optional<StartGuard> guard;
+    guard.emplace(!platform.empty()                  ? platform
+                  : args.platform                    ? *args.platform
+                  : !environment.qpaPlatform.empty() ? environment.qpaPlatform
+                                                     : std::string("xcb"));
+    Program program(qtArgc, qtArgv.data());
+    // Qt's own connection to the display stands now.
+    launch::releaseDisplayCheck();
+    program.show();
+    guard.reset();
+    return program.exec();
 }

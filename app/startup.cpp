@@ -79,9 +79,3 @@ void Program::show() {
 int Program::exec() {
     return QApplication::exec();
 }
-
-int runProgram(int argc, char **argv) {
-    Program program(argc, argv);
-    program.show();
-    return program.exec();
-}

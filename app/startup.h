@@ -36,6 +36,3 @@ public:
     TForm4 Form4;
     TForm2 Form2;
 };
-
-// main's one call: a Program, shown, until its message loop ends.
-int runProgram(int argc, char **argv);

@@ -47,6 +47,12 @@ struct FakeMachine {
                 [this](const std::string &p) {
                     asked << "plugin " + QString::fromStdString(p);
                     return plugins.contains(QString::fromStdString(p));
+                },
+                [this] {
+                    asked << "installed";
+                    QStringList sorted = plugins;
+                    sorted.sort();
+                    return strings(sorted);
                 }};
     }
 };
@@ -64,6 +70,8 @@ private slots:
     void otherNamedPlatformIsLeftToQt();
     void sessionBus_data();
     void sessionBus();
+    void missingPluginIsRefused_data();
+    void missingPluginIsRefused();
 };
 
 void TestLaunch::arguments_data() {
@@ -313,17 +321,64 @@ void TestLaunch::platform() {
     }
 }
 
-// offscreen, minimal, vnc ... are started as named, with nothing probed: the tests themselves
-// run on offscreen with no display at all.
+// offscreen, minimal, vnc ... are started as named, with only their plug-in looked for: the
+// tests themselves run on offscreen with no display at all.
 void TestLaunch::otherNamedPlatformIsLeftToQt() {
     for (const char *named : {"offscreen", "minimal", "vnc:size=800x600", "wayland;offscreen"}) {
-        FakeMachine machine;
+        FakeMachine machine{{}, {}, {"offscreen", "minimal", "vnc", "xcb"}, {}};
         launch::Arguments args;
         const launch::Decision decision =
             launch::choosePlatform(args, {named, {}, {}, {}, {}}, machine.probes());
         QVERIFY2(decision.run, named);
         QCOMPARE(QString::fromStdString(decision.platform), QString());
-        QCOMPARE(machine.asked, QStringList{});
+        QCOMPARE(machine.asked.size(), 1);
+        QVERIFY2(machine.asked.first().startsWith("plugin "), qPrintable(machine.asked.first()));
+    }
+}
+
+void TestLaunch::missingPluginIsRefused_data() {
+    QTest::addColumn<QString>("qpaPlatform");
+    QTest::addColumn<QString>("platformArg");
+    QTest::addColumn<QStringList>("plugins");
+    QTest::addColumn<QString>("message");
+
+    const QStringList installed{"xcb", "offscreen", "linuxfb", "eglfs"};
+    QTest::newRow("QT_QPA_PLATFORM")
+        << "nonesuch" << QString() << installed
+        << "bm-visualizer: Qt has no platform plugin \"nonesuch\" (QT_QPA_PLATFORM=nonesuch); "
+           "the installed ones are eglfs, linuxfb, offscreen, xcb";
+    QTest::newRow("-platform, with an option")
+        << "xcb"
+        << "nonesuch:size=1x1" << installed
+        << "bm-visualizer: Qt has no platform plugin \"nonesuch\" (-platform nonesuch:size=1x1); "
+           "the installed ones are eglfs, linuxfb, offscreen, xcb";
+    QTest::newRow("a list of missing ones")
+        << "nonesuch;Other" << QString() << installed
+        << "bm-visualizer: Qt has no platform plugin \"nonesuch\" or \"other\" "
+           "(QT_QPA_PLATFORM=nonesuch;Other); the installed ones are eglfs, linuxfb, offscreen, "
+           "xcb";
+    QTest::newRow("none installed")
+        << "offscreen" << QString() << QStringList{}
+        << "bm-visualizer: Qt has no platform plugin \"offscreen\" (QT_QPA_PLATFORM=offscreen); "
+           "none is installed: install the Debian package qt6-qpa-plugins";
+}
+
+void TestLaunch::missingPluginIsRefused() {
+    QFETCH(QString, qpaPlatform);
+    QFETCH(QString, platformArg);
+    QFETCH(QStringList, plugins);
+    QFETCH(QString, message);
+
+    FakeMachine machine{{":0"}, {}, plugins, {}};
+    launch::Arguments args;
+    args.platform = optionalString(platformArg);
+    const launch::Decision decision = launch::choosePlatform(
+        args, {qpaPlatform.toStdString(), ":0", {}, {}, {}}, machine.probes());
+    QVERIFY(!decision.run);
+    QCOMPARE(QString::fromStdString(decision.message), message);
+    // Nothing but plug-ins asked: a display does not matter to a platform that is not there.
+    for (const QString &question : machine.asked) {
+        QVERIFY2(question.startsWith("plugin ") || question == "installed", qPrintable(question));
     }
 }
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "traced.h"
+#include "traceoutput.h"
+#include "tracequiz.h"
 #include "version.h"
 
 #include <QRegularExpression>
@@ -127,6 +129,10 @@ private slots:
     void csvRecords();
     void csvQuoting_data();
     void csvQuoting();
+    void csvFormulas_data();
+    void csvFormulas();
+    void csvFormulaCells_data();
+    void csvFormulaCells();
     void refusals_data();
     void refusals();
     void accepted_data();
@@ -651,11 +657,12 @@ void TraceTest::csvQuoting_data() {
                                               "1",  "Shown set", "1",
                                               "1",  "true",      ""}
                                << QByteArray(",2,1,\"\n\",\"\n\",true,");
+    // A cell that begins with CR is also one a spreadsheet would cut: guarded (csvFormulas).
     QTest::newRow("carriage return")
         << QByteArrayList{"--csv", "a\rb", "\r"}
-        << QStringList{"2", "false", "clear, (2, 1)", "2", "1", "\r",   "\r", "true",
+        << QStringList{"2", "false", "clear, (2, 1)", "2", "1", "'\r",  "'\r", "true",
                        "1", "1",     "Shown set",     "1", "1", "true", ""}
-        << QByteArray(",2,1,\"\r\",\"\r\",true,");
+        << QByteArray(",2,1,\"'\r\",\"'\r\",true,");
     QTest::newRow("Cyrillic in UTF-8") << QByteArrayList{"--csv", "серая кошка спит", "кошка"}
                                        << QStringList{"2",
                                                       "false",
@@ -686,6 +693,71 @@ void TraceTest::csvQuoting() {
     const QList<QStringList> records = parseCsv(t.out);
     QVERIFY2(records.size() > 2, t.out.constData());
     QCOMPARE(records[2], row2);
+}
+
+void TraceTest::csvFormulas_data() {
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<QString>("first"); // the character that would begin a formula
+
+    QTest::newRow("=HYPERLINK") << QByteArrayList{"--csv", "=HYPERLINK(\"x\")", "=H"} << "=";
+    QTest::newRow("+1+1") << QByteArrayList{"--csv", "+1+1", "+1"} << "+";
+    QTest::newRow("@SUM") << QByteArrayList{"--csv", "@SUM(1)", "@S"} << "@";
+    QTest::newRow("-2+3") << QByteArrayList{"--csv", "--", "-2+3", "-2"} << "-";
+    QTest::newRow("tab") << QByteArrayList{"--csv", "a\tb", "\t"} << "\t";
+}
+
+// Each compared character that would make a spreadsheet formula is written as text: quoted,
+// after an apostrophe. No cell anywhere begins with such a character.
+void TraceTest::csvFormulas() {
+    QFETCH(QByteArrayList, args);
+    QFETCH(QString, first);
+
+    const Traced t = trace(args);
+    QCOMPARE(t.status, 0);
+    QVERIFY2(t.out.contains(",\"'" + first.toUtf8() + "\","), t.out.constData());
+    const QList<QStringList> records = parseCsv(t.out);
+    QVERIFY2(records.size() > 1, t.out.constData());
+    for (const QStringList &record : records) {
+        for (const QString &cell : record) {
+            QVERIFY2(cell.isEmpty() || !QStringLiteral("=+-@\t\r").contains(cell.front()),
+                     qPrintable(record.join(QLatin1Char('|'))));
+        }
+    }
+}
+
+void TraceTest::csvFormulaCells_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("=") << QByteArray("=1+1") << QByteArray("\"'=1+1\"");
+    QTest::newRow("+") << QByteArray("+1") << QByteArray("\"'+1\"");
+    QTest::newRow("-") << QByteArray("-1") << QByteArray("\"'-1\"");
+    QTest::newRow("@") << QByteArray("@A1") << QByteArray("\"'@A1\"");
+    QTest::newRow("tab") << QByteArray("\tx") << QByteArray("\"'\tx\"");
+    QTest::newRow("CR") << QByteArray("\rx") << QByteArray("\"'\rx\"");
+    QTest::newRow("with a quote") << QByteArray("=\"x\"") << QByteArray("\"'=\"\"x\"\"\"");
+    QTest::newRow("later in the cell: as it is") << QByteArray("a=1") << QByteArray("a=1");
+    QTest::newRow("an apostrophe: as it is") << QByteArray("'x") << QByteArray("'x");
+}
+
+// The same rule for every cell of the answers file, whatever a question or answer holds.
+void TraceTest::csvFormulaCells() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, field);
+
+    QCOMPARE(QByteArray::fromStdString(csvField(text.toStdString())), field);
+    QuizAnswer answer;
+    answer.question = answer.answer = answer.expected = text.toStdString();
+    const QByteArray answers = QByteArray::fromStdString(answersCsv({answer}));
+    QVERIFY2(answers.count("," + field) >= 3, answers.constData());
+    if (field.startsWith("\"'")) {
+        for (const QStringList &record : parseCsv(answers)) {
+            for (const QString &cell : record) {
+                QVERIFY2(cell.isEmpty() || !QStringLiteral("=+-@\t\r").contains(cell.front()),
+                         answers.constData());
+            }
+        }
+    }
 }
 
 void TraceTest::refusals_data() {

@@ -31,8 +31,9 @@ struct Run {
 
 // bm-trace as a process of its own, with no display to draw on: a platform asked for in the
 // environment that cannot start there must not matter.
+// desktop holds NAME=VALUE entries set on top.
 Run runTrace(const QStringList &args, const QByteArray &stdinText = {},
-             std::function<void()> inChild = {}) {
+             std::function<void()> inChild = {}, const QStringList &desktop = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -40,6 +41,9 @@ Run runTrace(const QStringList &args, const QByteArray &stdinText = {},
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Nor does a scale asked for the desktop.
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    for (const QString &entry : desktop) {
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    }
     process.setProcessEnvironment(env);
     if (inChild) {
         process.setChildProcessModifier(inChild);
@@ -63,7 +67,8 @@ Run runTrace(const QStringList &args, const QByteArray &stdinText = {},
 }
 
 QStringList entries(const QString &dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QStringList stepNames(int count) {
@@ -92,11 +97,14 @@ private slots:
     void identicalToTheWindow_data();
     void identicalToTheWindow();
     void scaledWithoutSmoothing();
+    void desktopResolutionIgnored_data();
+    void desktopResolutionIgnored();
     void withEveryOutputForm_data();
     void withEveryOutputForm();
     void folder_data();
     void folder();
     void earlierPicturesAreReplaced();
+    void writeFailureNamesTheFile_data();
     void writeFailureNamesTheFile();
 };
 
@@ -204,6 +212,41 @@ void TracePicturesTest::scaledWithoutSmoothing() {
     }
 }
 
+void TracePicturesTest::desktopResolutionIgnored_data() {
+    QTest::addColumn<QStringList>("desktop");
+    QTest::addColumn<int>("scale");
+
+    QTest::newRow("QT_FONT_DPI=400") << QStringList{"QT_FONT_DPI=400"} << 1;
+    QTest::newRow("QT_FONT_DPI=1000, scale 4") << QStringList{"QT_FONT_DPI=1000"} << 4;
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS=3") << QStringList{"QT_SCREEN_SCALE_FACTORS=3"} << 1;
+    QTest::newRow("physical DPI, no rounding")
+        << QStringList{"QT_USE_PHYSICAL_DPI=1", "QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough",
+                       "QT_ENABLE_HIGHDPI_SCALING=1"}
+        << 2;
+}
+
+// Whatever the desktop's resolution, each picture is the window's size times --scale, and the
+// same picture as without it.
+void TracePicturesTest::desktopResolutionIgnored() {
+    QFETCH(QStringList, desktop);
+    QFETCH(int, scale);
+
+    const QString plain = dir.filePath(QStringLiteral("resolution-plain-%1").arg(scale));
+    const QString out = dir.filePath(QStringLiteral("resolution-") + QTest::currentDataTag());
+    const QStringList lines{"abcabc", "abd"};
+    const QStringList scaled{"--scale", QString::number(scale)};
+    QCOMPARE(runTrace(QStringList{"--pictures", plain} + scaled + lines).status, 0);
+    const Run run = runTrace(QStringList{"--pictures", out} + scaled + lines, {}, {}, desktop);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(entries(out), stepNames(3));
+    for (const QString &name : stepNames(3)) {
+        const QImage drawn = picture(out + "/" + name);
+        QCOMPARE(drawn.size(), QSize(1017, 289) * scale);
+        QVERIFY2(drawn == picture(plain + "/" + name), qPrintable(name));
+    }
+}
+
 void TracePicturesTest::withEveryOutputForm_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("stdinText");
@@ -251,6 +294,19 @@ void TracePicturesTest::folder_data() {
         << "subfolder" << 2
         << "bm-trace: DIR holds step-01.png: give an empty folder, or one with only step "
            "pictures\n";
+    QTest::newRow("holds a symbolic link named like a picture")
+        << "link"
+        << "link" << 2
+        << "bm-trace: DIR holds step-01.png, a symbolic link: give an empty folder, or one "
+           "with only step pictures\n";
+    QTest::newRow("holds a broken symbolic link named like a picture")
+        << "broken"
+        << "broken" << 2
+        << "bm-trace: DIR holds step-01.png, a broken symbolic link: give an empty folder, or "
+           "one with only step pictures\n";
+    QTest::newRow("a name longer than the system allows")
+        << QString(300, 'x') << "" << 2
+        << "bm-trace: cannot create the folder DIR: File name too long\n";
 }
 
 void TracePicturesTest::folder() {
@@ -271,6 +327,16 @@ void TracePicturesTest::folder() {
         file.write("keep me");
     } else if (prepare == "subfolder") {
         QDir().mkpath(path + "/step-01.png");
+    } else if (prepare == "link" || prepare == "broken") {
+        // A link to a picture outside, which a run's clean-up must not remove.
+        QDir().mkpath(path);
+        const QString target = dir.filePath(QStringLiteral("outside.png"));
+        if (prepare == "link") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(
+            QFile::link(prepare == "link" ? target : target + ".missing", path + "/step-01.png"));
     } else if (prepare == "empty") {
         QDir().mkpath(path);
     }
@@ -285,6 +351,10 @@ void TracePicturesTest::folder() {
     if (prepare == "stray") {
         QCOMPARE(entries(path), QStringList{"notes.txt"});
     }
+    if (prepare == "link" || prepare == "broken") {
+        QCOMPARE(entries(path), QStringList{"step-01.png"});
+        QVERIFY(QFileInfo(path + "/step-01.png").isSymLink());
+    }
 }
 
 void TracePicturesTest::earlierPicturesAreReplaced() {
@@ -296,12 +366,22 @@ void TracePicturesTest::earlierPicturesAreReplaced() {
     QCOMPARE(picture(path + "/step-03.png").size(), QSize(1017, 289));
 }
 
+void TracePicturesTest::writeFailureNamesTheFile_data() {
+    QTest::addColumn<bool>("ignoreSignal");
+    QTest::newRow("SIGXFSZ ignored") << true;
+    // As a shell leaves it: the tool must not be ended by the signal.
+    QTest::newRow("SIGXFSZ at its default") << false;
+}
+
 // No space left for a picture, as on a full disk: the file size limit makes every write past
 // its first bytes fail.
 void TracePicturesTest::writeFailureNamesTheFile() {
-    const QString path = dir.filePath(QStringLiteral("full"));
-    const Run run = runTrace({"--pictures", path, "abcabc", "abd"}, {}, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+    QFETCH(bool, ignoreSignal);
+    const QString path = dir.filePath(QStringLiteral("full-") + QTest::currentDataTag());
+    const Run run = runTrace({"--pictures", path, "abcabc", "abd"}, {}, [ignoreSignal] {
+        if (ignoreSignal) {
+            std::signal(SIGXFSZ, SIG_IGN);
+        }
         const rlimit limit{100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
     });

@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +22,22 @@ QString qtPath(const std::string &path) {
 bool isPictureName(const QString &name) {
     static const QRegularExpression pattern(QStringLiteral("^step-[0-9]{2,}\\.png$"));
     return pattern.match(name).hasMatch();
+}
+
+// Creates the folder path and the folders above it that are missing, as mkdir -p does;
+// returns the errno of the first that cannot be made, 0 when all stand.
+int makeFolders(const std::string &path) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        struct stat existing {};
+        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (end == std::string::npos) {
+            return ::stat(folder.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode) ? 0
+                                                                                       : ENOTDIR;
+        }
+    }
 }
 
 } // namespace
@@ -36,8 +56,10 @@ std::optional<std::string> preparePictureFolder(const std::string &dir) {
     if (info.exists() && !info.isDir()) {
         return dir + " is not a folder";
     }
-    if (!info.exists() && !QDir().mkpath(path)) {
-        return "cannot create the folder " + dir;
+    if (!info.exists()) {
+        if (const int error = makeFolders(dir)) {
+            return "cannot create the folder " + dir + ": " + std::strerror(error);
+        }
     }
     QDir folder(path);
     if (!folder.isReadable()) {
@@ -47,7 +69,10 @@ std::optional<std::string> preparePictureFolder(const std::string &dir) {
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (!isPictureName(entry.fileName()) || !entry.isFile() || entry.isSymLink()) {
-            return dir + " holds " + entry.fileName().toStdString() +
+            const std::string what = !entry.isSymLink() ? ""
+                                     : entry.exists()   ? ", a symbolic link"
+                                                        : ", a broken symbolic link";
+            return dir + " holds " + entry.fileName().toStdString() + what +
                    ": give an empty folder, or one with only step pictures";
         }
     }

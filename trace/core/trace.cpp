@@ -131,10 +131,14 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
     case TraceFormat::Quiz: {
         const QuizResult quiz = runQuiz(run, in, out, width);
         if (!quiz.finished) {
-            err << "bm-trace: the answers ended before the quiz did; nothing was scored\n";
+            err << "bm-trace: "
+                << (quiz.stopped.empty() ? "the answers ended before the quiz did" : quiz.stopped)
+                << "; nothing was scored\n";
             return 1;
         }
         if (options.answersCsv) {
+            // The answers may go where the transcript goes (/dev/stdout): after all of it.
+            out.flush();
             if (const std::optional<std::string> failed =
                     writeWhole(*options.answersCsv, answersCsv(quiz.answers))) {
                 err << "bm-trace: " << *failed << '\n';

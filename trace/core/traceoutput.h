@@ -36,5 +36,7 @@ std::string latexText(const std::string &utf8);
 // A header and one row per press, RFC 4180.
 void writeCsv(std::ostream &out, const TraceRun &run);
 
-// A CSV field, quoted when it holds a comma, a quote, CR or LF.
+// A CSV field, quoted when it holds a comma, a quote, CR or LF. One that a spreadsheet would
+// take for a formula (it begins with =, +, -, @, a tab or CR) is quoted with an apostrophe
+// before the text, so that the spreadsheet shows it as text.
 std::string csvField(const std::string &text);

@@ -5,6 +5,7 @@
 
 #include "cp1251names.h"
 #include "messages.h"
+#include "quizinput.h"
 #include "tracedescribe.h"
 #include "traceoptions.h"
 #include "traceoutput.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -43,6 +45,12 @@ std::optional<int> wholeNumber(const std::string &text) {
         }
         digits += static_cast<char>('0' + c.digitValue());
     }
+    // One too large for an int is refused as not a number, rather than taken as another.
+    const std::string limit = std::to_string(INT_MAX);
+    const std::string value = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    if (value.size() > limit.size() || (value.size() == limit.size() && value > limit)) {
+        return std::nullopt;
+    }
     return parseCount(digits);
 }
 
@@ -54,7 +62,7 @@ constexpr char moveQuestion[] = "How far does the search line move?";
 class Quiz {
 public:
     Quiz(const TraceRun &run, std::istream &in, std::ostream &out, int width)
-        : run(run), in(in), out(out), width(width), table(badCharacterTable(run.search)) {}
+        : run(run), answers(in), out(out), width(width), table(badCharacterTable(run.search)) {}
 
     QuizResult play();
 
@@ -76,7 +84,7 @@ private:
     void tellScore();
 
     const TraceRun &run;
-    std::istream &in;
+    AnswerReader answers;
     std::ostream &out;
     const int width;
     const BadCharacterTable table;
@@ -97,15 +105,23 @@ template <typename Parse>
 auto Quiz::ask(const std::string &question, const char *reminder, Parse parse)
     -> decltype(parse(std::string())) {
     say(question);
-    for (;;) {
+    for (int bad = 0;;) {
         out << "> " << std::flush;
-        std::string line;
-        if (!std::getline(in, line)) {
+        const AnswerLine line = answers.next();
+        if (!line.text) {
             out << '\n';
+            result.stopped = line.stopped;
             return std::nullopt;
         }
-        if (const auto answer = parse(line)) {
-            return answer;
+        if (!line.overlong) {
+            if (const auto answer = parse(*line.text)) {
+                return answer;
+            }
+        }
+        if (++bad == badAnswersInARow) {
+            out << '\n';
+            result.stopped = std::to_string(bad) + " answers in a row did not answer the question";
+            return std::nullopt;
         }
         say(reminder);
         say(question);

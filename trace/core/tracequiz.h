@@ -25,6 +25,9 @@ struct QuizAnswer {
 struct QuizResult {
     // False when the answers ended before the last question.
     bool finished = false;
+    // Why they ended, when it was not simply the end of the input: they could not be read, a
+    // line ran on without end, or too many in a row were no answers.
+    std::string stopped;
     std::vector<QuizAnswer> answers;
 };
 
@@ -33,8 +36,10 @@ struct QuizResult {
 // alignment is taken as a right answer too. A wrong answer is named when it is a typical
 // mistake and gets one more try with a hint (the table's row and column) before the answer is
 // given. A line that is not an answer of the right kind gets a reminder and the question
-// again. Prints the presses, the verdicts with the reasons, and at the end the score. Given a
-// width (a terminal's columns), long sentences are wrapped to it.
+// again, up to badAnswersInARow times; the lines are read as quizinput.h says. Prints the presses,
+// the verdicts with the reasons, and at the end the score. Given a width (a terminal's columns),
+// long sentences are wrapped to it.
+inline constexpr int badAnswersInARow = 50;
 QuizResult runQuiz(const TraceRun &run, std::istream &in, std::ostream &out, int width = 0);
 
 // The answers as CSV (RFC 4180): a header, then one record per question.

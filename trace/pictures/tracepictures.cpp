@@ -46,8 +46,14 @@ public:
     void SetSearchEnabled(bool enabled) override { form.SetSearchEnabled(enabled); }
     void ShowReport(const std::string &) override { underReport = take(); }
 
+    // The strips as the window draws them, one pixel for each of the window's pixels even if
+    // the screen had a larger pixel ratio.
     QImage take() const {
-        return form.Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage picture(form.Panel1->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(1);
+        picture.fill(Qt::transparent);
+        form.Panel1->render(&picture);
+        return picture.convertToFormat(QImage::Format_RGB32);
     }
 
     std::optional<QImage> underReport;
@@ -71,9 +77,12 @@ std::unique_ptr<QApplication> widgetApplication() {
         return nullptr;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // One picture pixel for one window pixel, whatever scale the desktop asks for.
+    // One picture pixel for one window pixel, whatever scale or font resolution the desktop
+    // asks for: every variable by which Qt would make a logical pixel more than one pixel.
     for (const char *scaling :
-         {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY"}) {
+         {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+          "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI",
+          "QT_DPI_ADJUSTMENT_POLICY", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_DEVICE_PIXEL_RATIO"}) {
         qunsetenv(scaling);
     }
     QGuiApplication::setDesktopSettingsAware(false);
