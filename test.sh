@@ -31,7 +31,12 @@ bm_install_packages
 # The normal build also writes the browser edition and its zip (build/web), which the "web"
 # tests open in headless Chromium.
 bm_build build -DBM_TESTS=ON -DBM_BENCH=ON -DBM_SESSION_TESTS=ON -DBM_WEB_EDITION=ON
-(cd "$bm_root/build" && ctest --output-on-failure --parallel "$(nproc)")
+# A test that fails is run once more before it counts as failed: the real compositors, X
+# servers and browsers the end-to-end tests start now and then lose a race of their own
+# (weston's native Wayland test, about one run in three), while a fault of the program's fails
+# both times.
+bm_ctest="ctest --output-on-failure --parallel $(nproc) --repeat until-pass:2"
+(cd "$bm_root/build" && $bm_ctest)
 
 # Licence headers and data files (REUSE), the manual pages as the build wrote them, and the
 # Debian package: built, checked, installed, started from its menu entry and removed.
@@ -47,13 +52,15 @@ python3 "$bm_root/tests/e2e/package_check.py" --build "$bm_root/build" --source 
 
 # Leak detection is on. scripts/lsan.supp suppresses only leaks that third-party libraries
 # make inside themselves (so far one: libdbus's buffer, under Xvfb); a leak in the project's
-# code still fails a test.
+# code still fails a test. Orca and the desktops' compositors are left to the normal build:
+# they drive the same program code that the accessibility and Wayland tests run here, at a
+# few minutes each.
 bm_build build-asan -DBM_TESTS=ON -DBM_SESSION_TESTS=ON -DCMAKE_BUILD_TYPE=Debug -DBM_SANITIZE=ON
 (cd "$bm_root/build-asan" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$bm_root/scripts/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure --parallel "$(nproc)")
+    $bm_ctest -E '^(orca_|e2e_desktop_)')
 
 # The fuzz targets with libFuzzer, built with clang (only they and the libraries they link),
 # ten seconds each on a copy of their seeds; fuzz/run.sh build-fuzz SECONDS runs them longer.
