@@ -15,8 +15,8 @@ const char workedInput[] = "here is a simple example";
 const char workedSearch[] = "example";
 
 const QString usageLine =
-    "usage: bm-trace [--log | --csv | --latex] [--pictures DIR [--scale N]]\n"
-    "                [--run-after K] [--] INPUT SEARCH\n"
+    "usage: bm-trace [--log | --csv | --latex | --latex-document [--worksheet]]\n"
+    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --check-phrases FILE";
@@ -873,6 +873,12 @@ void TraceTest::refusals_data() {
     QTest::newRow("--quiz with --latex")
         << QByteArrayList{"--quiz", "--latex", "a", "b"}
         << QByteArray("--quiz cannot be used with --latex") << true;
+    QTest::newRow("--quiz with --latex-document")
+        << QByteArrayList{"--latex-document", "--quiz", "a", "b"}
+        << QByteArray("--quiz cannot be used with --latex-document") << true;
+    QTest::newRow("--worksheet without --latex-document")
+        << QByteArrayList{"--worksheet", "--latex", "a", "b"}
+        << QByteArray("--worksheet needs --latex-document") << true;
     QTest::newRow("--latex with --log")
         << QByteArrayList{"--latex", "--log", "a", "b"}
         << QByteArray("--latex and --log cannot be used together") << true;
@@ -969,8 +975,9 @@ void TraceTest::help() {
         QVERIFY2(t.out.contains(option), option);
     }
     QVERIFY(t.out.contains("counts once"));
-    for (const char *option : {"--latex", "--quiz", "--answers-csv FILE", "--force",
-                               "--pictures DIR", "--scale N", "--version"}) {
+    for (const char *option :
+         {"--latex", "--latex-document", "--worksheet", "--quiz", "--answers-csv FILE", "--force",
+          "--pictures DIR", "--scale N", "--version"}) {
         QVERIFY2(t.out.contains(option), option);
     }
     // What a LaTeX document needs for Cyrillic lines, and the lesson.

@@ -8,6 +8,7 @@
 #include "cp1251.h"
 #include "picturefolder.h"
 #include "tracefile.h"
+#include "tracehandout.h"
 #include "traceoptions.h"
 #include "traceoutput.h"
 #include "tracequiz.h"
@@ -124,6 +125,9 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
         break;
     case TraceFormat::Latex:
         writeLatex(out, run);
+        break;
+    case TraceFormat::LatexDocument:
+        writeLatexDocument(out, run, {options.worksheet, {}});
         break;
     case TraceFormat::Table:
         writeTable(out, run, width);

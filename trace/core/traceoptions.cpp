@@ -13,8 +13,8 @@
 #include <utility>
 
 const char traceUsage[] =
-    "usage: bm-trace [--log | --csv | --latex] [--pictures DIR [--scale N]]\n"
-    "                [--run-after K] [--] INPUT SEARCH\n"
+    "usage: bm-trace [--log | --csv | --latex | --latex-document [--worksheet]]\n"
+    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
     "       bm-trace --check-phrases FILE";
@@ -48,6 +48,13 @@ const char helpBody[] =
     "                 font encoding: \\usepackage[T2A]{fontenc},\n"
     "                 \\usepackage[utf8]{inputenc} and\n"
     "                 \\usepackage[russian,english]{babel}\n"
+    "  --latex-document\n"
+    "                 a complete LaTeX document for A4 that pdflatex compiles:\n"
+    "                 both lines as cells under rulers, the bad-character table\n"
+    "                 and the presses, with how far the search line moves (move\n"
+    "                 by) and where it then stands (alignment) at each mismatch\n"
+    "  --worksheet    with --latex-document: the move-by and alignment cells left\n"
+    "                 blank for the student, and an answer key on a page of its own\n"
     "  --quiz         predict the search: asks whether SEARCH will be found (y or\n"
     "                 n, да or нет), then at every mismatch how far the search\n"
     "                 line moves (the new alignment counts as right too), reading\n"
@@ -77,8 +84,8 @@ const char helpBody[] =
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
-    "--pictures goes with every output form; --quiz excludes --log, --csv and\n"
-    "--latex.\n"
+    "--pictures goes with every output form; --quiz excludes --log, --csv, --latex\n"
+    "and --latex-document.\n"
     "\n"
     "A lesson: let the class fill in the bad-character table first, then predict\n"
     "how far each mismatch moves the search line with --quiz, then watch the\n"
@@ -140,6 +147,7 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
     const QCommandLineOption version(QStringLiteral("version"), {});
     const QCommandLineOption force(QStringLiteral("force"), {});
+    const QCommandLineOption worksheet(QStringLiteral("worksheet"), {});
     const QCommandLineOption runAfter(QStringLiteral("run-after"), {}, QStringLiteral("K"));
     const QCommandLineOption answersCsv(QStringLiteral("answers-csv"), {}, QStringLiteral("FILE"));
     const QCommandLineOption checkPhrases(QStringLiteral("check-phrases"), {},
@@ -151,12 +159,14 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
         {QStringLiteral("log"), TraceFormat::Log},
         {QStringLiteral("csv"), TraceFormat::Csv},
         {QStringLiteral("latex"), TraceFormat::Latex},
+        {QStringLiteral("latex-document"), TraceFormat::LatexDocument},
         {QStringLiteral("quiz"), TraceFormat::Quiz}};
 
     QCommandLineParser parser;
     // "-name" is one option, as "--name" is, so that a refused one is named whole.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, force, runAfter, answersCsv, checkPhrases, pictures, scale});
+    parser.addOptions(
+        {help, version, force, worksheet, runAfter, answersCsv, checkPhrases, pictures, scale});
     for (const auto &[name, form] : formNames) {
         parser.addOption(QCommandLineOption(name, {}));
     }
@@ -170,6 +180,7 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     options.help = parser.isSet(help);
     options.version = parser.isSet(version);
     options.force = parser.isSet(force);
+    options.worksheet = parser.isSet(worksheet);
     for (const QString &line : parser.positionalArguments()) {
         options.lines.push_back(asBytes(line));
     }
@@ -239,13 +250,18 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     if (options.force && !options.answersCsv) {
         fail("--force needs --answers-csv");
     }
+    if (options.worksheet && options.format != TraceFormat::LatexDocument) {
+        fail("--worksheet needs --latex-document");
+    }
     if (scaleText && !options.pictures) {
         fail("--scale needs --pictures");
     }
     if (options.checkPhrases) {
-        if (!forms.empty() || runAfterText || options.pictures) {
-            fail("--check-phrases cannot be used with --log, --csv, --latex, --quiz, --pictures or "
-                 "--run-after");
+        if (!forms.empty()) {
+            fail("--check-phrases cannot be used with " + forms.front().first);
+        } else if (runAfterText || options.pictures) {
+            fail(std::string("--check-phrases cannot be used with ") +
+                 (runAfterText ? "--run-after" : "--pictures"));
         } else if (!options.lines.empty()) {
             fail("--check-phrases takes no INPUT or SEARCH");
         }

@@ -9,7 +9,7 @@
 
 // The command line of bm-trace.
 
-enum class TraceFormat { Table, Log, Csv, Latex, Quiz };
+enum class TraceFormat { Table, Log, Csv, Latex, LatexDocument, Quiz };
 
 struct TraceOptions {
     TraceFormat format = TraceFormat::Table;
@@ -20,6 +20,8 @@ struct TraceOptions {
     // --quiz --answers-csv FILE: where the answers go; --force replaces an existing file.
     std::optional<std::string> answersCsv;
     bool force = false;
+    // --latex-document --worksheet: blanks for the student and an answer key.
+    bool worksheet = false;
     // --pictures DIR: a PNG of the strips per Step press, enlarged scale times.
     std::optional<std::string> pictures;
     int scale = 1;
