@@ -210,6 +210,8 @@ void CheckPhrasesTest::usage_data() {
     QTest::newRow("with --pictures")
         << QStringList{"--pictures", "p", "--check-phrases=phrases.txt"}
         << QByteArray("--check-phrases cannot be used with --pictures");
+    QTest::newRow("with --random") << QStringList{"--random", "--check-phrases=phrases.txt"}
+                                   << QByteArray("--check-phrases cannot be used with --random");
     QTest::newRow("twice") << QStringList{"--check-phrases=a", "--check-phrases", "b"}
                            << QByteArray("--check-phrases given more than once");
 }

@@ -16,10 +16,11 @@ const char workedSearch[] = "example";
 
 const QString usageLine =
     "usage: bm-trace [--log | --csv | --latex | --latex-document [--worksheet]]\n"
-    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
+    "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
     "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
-    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
-    "       bm-trace --check-phrases FILE";
+    "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
+    "       bm-trace --check-phrases FILE\n"
+    "where LINES is [--] INPUT SEARCH, or --random [--seed N] [--cyrillic]";
 
 // The cells of the table row whose first cell is step, cut at the columns where the header's
 // titles begin (counted in characters, so a misaligned column shows up as a wrong cell).
@@ -903,6 +904,20 @@ void TraceTest::refusals_data() {
     QTest::newRow("--scale not a number")
         << QByteArrayList{"--pictures", "p", "--scale", "2x", "a", "b"}
         << QByteArray("--scale: '2x' is not a number from 1 to 4") << true;
+    QTest::newRow("--seed without --random")
+        << QByteArrayList{"--seed", "1", "a", "b"} << QByteArray("--seed needs --random") << true;
+    QTest::newRow("--cyrillic without --random") << QByteArrayList{"--cyrillic", "a", "b"}
+                                                 << QByteArray("--cyrillic needs --random") << true;
+    QTest::newRow("--random with lines") << QByteArrayList{"--random", "a", "b"}
+                                         << QByteArray("--random takes no INPUT or SEARCH") << true;
+    QTest::newRow("--seed past 32 bits")
+        << QByteArrayList{"--random", "--seed", "4294967296"}
+        << QByteArray("--seed: '4294967296' is not a number from 0 to 4294967295") << true;
+    QTest::newRow("--seed negative")
+        << QByteArrayList{"--random", "--seed=-1"}
+        << QByteArray("--seed: '-1' is not a number from 0 to 4294967295") << true;
+    QTest::newRow("--seed twice") << QByteArrayList{"--random", "--seed=1", "--seed=1"}
+                                  << QByteArray("--seed given more than once") << true;
     QTest::newRow("--pictures without DIR")
         << QByteArrayList{"a", "b", "--pictures"} << QByteArray("Missing value after '--pictures'.")
         << true;
@@ -969,7 +984,7 @@ void TraceTest::help() {
     QCOMPARE(t.status, 0);
     QCOMPARE(t.err, QByteArray());
     const QStringList lines = linesOf(t.out);
-    QCOMPARE(lines.mid(0, 5).join(u'\n'), usageLine);
+    QCOMPARE(lines.mid(0, usageLine.count(u'\n') + 1).join(u'\n'), usageLine);
     for (const char *option : {"--log", "--csv", "--run-after K", "--help", "--check-phrases FILE",
                                "iconv -f UTF-8 -t WINDOWS-1251"}) {
         QVERIFY2(t.out.contains(option), option);
@@ -977,7 +992,7 @@ void TraceTest::help() {
     QVERIFY(t.out.contains("counts once"));
     for (const char *option :
          {"--latex", "--latex-document", "--worksheet", "--quiz", "--answers-csv FILE", "--force",
-          "--pictures DIR", "--scale N", "--version"}) {
+          "--pictures DIR", "--scale N", "--version", "--random", "--seed N", "--cyrillic"}) {
         QVERIFY2(t.out.contains(option), option);
     }
     // What a LaTeX document needs for Cyrillic lines, and the lesson.

@@ -7,6 +7,7 @@
 #include "checkphrases.h"
 #include "cp1251.h"
 #include "picturefolder.h"
+#include "traceexercise.h"
 #include "tracefile.h"
 #include "tracehandout.h"
 #include "traceoptions.h"
@@ -19,7 +20,11 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
+#include <exception>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -29,6 +34,19 @@ struct Converted {
     std::string bytes;
     std::string error;
 };
+
+// A seed for --random when none is given, printed with the exercise so that it can be made
+// again.
+std::uint32_t drawnSeed() {
+    try {
+        std::random_device device;
+        return device();
+    } catch (const std::exception &) {
+        // No source of randomness on this system: the clock will do.
+        return static_cast<std::uint32_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+    }
+}
 
 Converted toWindows1251(const char *name, const std::string &utf8) {
     const utf8::Decoded decoded = utf8::decode(utf8);
@@ -76,8 +94,20 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
         return checkPhrases(*options.checkPhrases, out, err);
     }
 
-    const Converted input = toWindows1251("INPUT", options.lines[0]);
-    const Converted search = toWindows1251("SEARCH", options.lines[1]);
+    Converted input;
+    Converted search;
+    // With --random, how the exercise is made again.
+    std::string exercise;
+    if (options.random) {
+        const std::uint32_t seed = options.seed ? *options.seed : drawnSeed();
+        const Exercise made = randomExercise(seed, options.cyrillic);
+        input.bytes = made.input;
+        search.bytes = made.search;
+        exercise = exerciseWords(seed, options.cyrillic);
+    } else {
+        input = toWindows1251("INPUT", options.lines[0]);
+        search = toWindows1251("SEARCH", options.lines[1]);
+    }
     for (const Converted *line : {&input, &search}) {
         if (!line->error.empty()) {
             err << "bm-trace: " << line->error << '\n';
@@ -116,6 +146,26 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
             return 1;
         }
     }
+    // The seed goes where a reader sees it without spoiling what a program reads: before a table
+    // or a quiz, as a comment in LaTeX, under a document's title, and on standard error beside a
+    // log or CSV.
+    if (!exercise.empty()) {
+        switch (options.format) {
+        case TraceFormat::Table:
+        case TraceFormat::Quiz:
+            out << exercise << "\n\n";
+            break;
+        case TraceFormat::Latex:
+            out << "% " << exercise << '\n';
+            break;
+        case TraceFormat::Log:
+        case TraceFormat::Csv:
+            err << "bm-trace: " << exercise << '\n';
+            break;
+        case TraceFormat::LatexDocument:
+            break;
+        }
+    }
     switch (options.format) {
     case TraceFormat::Log:
         writeLog(out, run);
@@ -127,7 +177,7 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
         writeLatex(out, run);
         break;
     case TraceFormat::LatexDocument:
-        writeLatexDocument(out, run, {options.worksheet, {}});
+        writeLatexDocument(out, run, {options.worksheet, exercise});
         break;
     case TraceFormat::Table:
         writeTable(out, run, width);

@@ -10,14 +10,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
 
 const char traceUsage[] =
     "usage: bm-trace [--log | --csv | --latex | --latex-document [--worksheet]]\n"
-    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
+    "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
     "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
-    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
-    "       bm-trace --check-phrases FILE";
+    "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
+    "       bm-trace --check-phrases FILE\n"
+    "where LINES is [--] INPUT SEARCH, or --random [--seed N] [--cyrillic]";
 
 namespace {
 
@@ -76,6 +78,14 @@ const char helpBody[] =
     "  --run-after K  press Step K times (fewer if the search ends), then finish\n"
     "                 with \"Search 2 find\"\n"
     "  --             end of options, for an INPUT or SEARCH that begins with '-'\n"
+    "  --random       instead of INPUT and SEARCH, an exercise made from a seed: a\n"
+    "                 search with 3 to 8 mismatches of both kinds (the character\n"
+    "                 occurs left of j, or not at all) that is found in about two\n"
+    "                 of three seeds; the seed is printed so that the exercise can\n"
+    "                 be made again, on standard error beside --log and --csv\n"
+    "  --seed N       with --random: the seed, 0 to 4294967295; without it one is\n"
+    "                 drawn at random\n"
+    "  --cyrillic     with --random: Cyrillic letters instead of Latin ones\n"
     "  --check-phrases FILE\n"
     "                 show the first five lines of a phrase file as the Settings\n"
     "                 dialog reads them (Windows-1251), and warn of a line that\n"
@@ -103,7 +113,10 @@ std::string traceHelp() {
     return std::string(traceUsage) + "\n\n" + helpBody;
 }
 
-std::optional<int> parseCount(const std::string &text) {
+namespace {
+
+// Decimal digits only, their value stopping at cap; nothing for anything else.
+std::optional<long long> digitsValue(const std::string &text, long long cap) {
     if (text.empty()) {
         return std::nullopt;
     }
@@ -112,12 +125,25 @@ std::optional<int> parseCount(const std::string &text) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        value = value * 10 + (c - '0');
-        if (value > INT_MAX) {
-            value = INT_MAX;
-        }
+        value = std::min(value * 10 + (c - '0'), cap);
     }
-    return static_cast<int>(value);
+    return value;
+}
+
+} // namespace
+
+std::optional<int> parseCount(const std::string &text) {
+    const std::optional<long long> value = digitsValue(text, INT_MAX);
+    return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
+}
+
+std::optional<std::uint32_t> parseSeed(const std::string &text) {
+    constexpr long long largest = UINT32_MAX;
+    const std::optional<long long> value = digitsValue(text, largest + 1);
+    if (!value || *value > largest) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*value);
 }
 
 namespace {
@@ -148,6 +174,9 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     const QCommandLineOption version(QStringLiteral("version"), {});
     const QCommandLineOption force(QStringLiteral("force"), {});
     const QCommandLineOption worksheet(QStringLiteral("worksheet"), {});
+    const QCommandLineOption random(QStringLiteral("random"), {});
+    const QCommandLineOption cyrillic(QStringLiteral("cyrillic"), {});
+    const QCommandLineOption seed(QStringLiteral("seed"), {}, QStringLiteral("N"));
     const QCommandLineOption runAfter(QStringLiteral("run-after"), {}, QStringLiteral("K"));
     const QCommandLineOption answersCsv(QStringLiteral("answers-csv"), {}, QStringLiteral("FILE"));
     const QCommandLineOption checkPhrases(QStringLiteral("check-phrases"), {},
@@ -165,8 +194,8 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     QCommandLineParser parser;
     // "-name" is one option, as "--name" is, so that a refused one is named whole.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(
-        {help, version, force, worksheet, runAfter, answersCsv, checkPhrases, pictures, scale});
+    parser.addOptions({help, version, force, worksheet, random, cyrillic, seed, runAfter,
+                       answersCsv, checkPhrases, pictures, scale});
     for (const auto &[name, form] : formNames) {
         parser.addOption(QCommandLineOption(name, {}));
     }
@@ -181,6 +210,8 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     options.version = parser.isSet(version);
     options.force = parser.isSet(force);
     options.worksheet = parser.isSet(worksheet);
+    options.random = parser.isSet(random);
+    options.cyrillic = parser.isSet(cyrillic);
     for (const QString &line : parser.positionalArguments()) {
         options.lines.push_back(asBytes(line));
     }
@@ -201,6 +232,7 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     options.checkPhrases = once(checkPhrases);
     options.pictures = once(pictures);
     const std::optional<std::string> scaleText = once(scale);
+    const std::optional<std::string> seedText = once(seed);
 
     // The output forms given, in order.
     std::vector<std::pair<std::string, TraceFormat>> forms;
@@ -224,6 +256,12 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
             fail("--scale: '" + *scaleText + "' is not a number from 1 to 4");
         } else {
             options.scale = *n;
+        }
+    }
+    if (seedText) {
+        options.seed = parseSeed(*seedText);
+        if (!options.seed) {
+            fail("--seed: '" + *seedText + "' is not a number from 0 to 4294967295");
         }
     }
     for (const auto &[name, path] : {std::pair("--answers-csv", &options.answersCsv),
@@ -253,17 +291,29 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     if (options.worksheet && options.format != TraceFormat::LatexDocument) {
         fail("--worksheet needs --latex-document");
     }
+    if (seedText && !options.random) {
+        fail("--seed needs --random");
+    }
+    if (options.cyrillic && !options.random) {
+        fail("--cyrillic needs --random");
+    }
     if (scaleText && !options.pictures) {
         fail("--scale needs --pictures");
     }
     if (options.checkPhrases) {
         if (!forms.empty()) {
             fail("--check-phrases cannot be used with " + forms.front().first);
-        } else if (runAfterText || options.pictures) {
-            fail(std::string("--check-phrases cannot be used with ") +
-                 (runAfterText ? "--run-after" : "--pictures"));
+        } else if (runAfterText || options.pictures || options.random) {
+            fail(std::string("--check-phrases cannot be used with ") + (runAfterText ? "--run-after"
+                                                                        : options.pictures
+                                                                            ? "--pictures"
+                                                                            : "--random"));
         } else if (!options.lines.empty()) {
             fail("--check-phrases takes no INPUT or SEARCH");
+        }
+    } else if (options.random) {
+        if (!options.lines.empty()) {
+            fail("--random takes no INPUT or SEARCH");
         }
     } else if (options.lines.empty()) {
         fail("missing INPUT and SEARCH");

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct TraceOptions {
     int scale = 1;
     // --check-phrases FILE: the phrase file to check instead of a search.
     std::optional<std::string> checkPhrases;
+    // --random [--seed N] [--cyrillic]: an exercise made from the seed instead of INPUT and
+    // SEARCH; without --seed, from a seed drawn at random.
+    bool random = false;
+    std::optional<std::uint32_t> seed;
+    bool cyrillic = false;
     // INPUT and SEARCH, as given (UTF-8).
     std::vector<std::string> lines;
 };
@@ -44,6 +50,9 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args);
 // A count as the command line and the quiz take it: decimal digits only, values past INT_MAX
 // the same as INT_MAX. Nothing for anything else, an empty text included.
 std::optional<int> parseCount(const std::string &text);
+
+// A seed for --random: decimal digits only, 0 to 4294967295. Nothing for anything else.
+std::optional<std::uint32_t> parseSeed(const std::string &text);
 
 // The synopsis, printed after a usage error, and the full --help text, which begins with it.
 extern const char traceUsage[];
