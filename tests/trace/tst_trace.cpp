@@ -17,8 +17,9 @@ const char workedSearch[] = "example";
 const QString usageLine =
     "usage: bm-trace [--log | --csv | --latex | --latex-document [--worksheet]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
-    "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
+    "       bm-trace --quiz [--answers-csv FILE [--force] [--student NAME]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
+    "       bm-trace --grade FILE...\n"
     "       bm-trace --check-phrases FILE\n"
     "where LINES is [--] INPUT SEARCH, or --random [--seed N] [--cyrillic]";
 
@@ -918,6 +919,20 @@ void TraceTest::refusals_data() {
         << QByteArray("--seed: '-1' is not a number from 0 to 4294967295") << true;
     QTest::newRow("--seed twice") << QByteArrayList{"--random", "--seed=1", "--seed=1"}
                                   << QByteArray("--seed given more than once") << true;
+    QTest::newRow("--student without --answers-csv")
+        << QByteArrayList{"--quiz", "--student", "Anna", "a", "b"}
+        << QByteArray("--student needs --answers-csv") << true;
+    QTest::newRow("--student with an empty NAME")
+        << QByteArrayList{"--quiz", "--answers-csv", "x.csv", "--student=", "a", "b"}
+        << QByteArray("--student needs a name, not an empty one") << true;
+    QTest::newRow("--grade without FILE")
+        << QByteArrayList{"--grade"} << QByteArray("--grade needs at least one FILE") << true;
+    QTest::newRow("--grade with --quiz")
+        << QByteArrayList{"--grade", "--quiz", "a.csv"}
+        << QByteArray("--grade cannot be used with --quiz") << true;
+    QTest::newRow("--grade with --random")
+        << QByteArrayList{"--random", "--grade", "a.csv"}
+        << QByteArray("--grade cannot be used with --random") << true;
     QTest::newRow("--pictures without DIR")
         << QByteArrayList{"a", "b", "--pictures"} << QByteArray("Missing value after '--pictures'.")
         << true;
@@ -992,7 +1007,8 @@ void TraceTest::help() {
     QVERIFY(t.out.contains("counts once"));
     for (const char *option :
          {"--latex", "--latex-document", "--worksheet", "--quiz", "--answers-csv FILE", "--force",
-          "--pictures DIR", "--scale N", "--version", "--random", "--seed N", "--cyrillic"}) {
+          "--pictures DIR", "--scale N", "--version", "--random", "--seed N", "--cyrillic",
+          "--student NAME", "--grade FILE..."}) {
         QVERIFY2(t.out.contains(option), option);
     }
     // What a LaTeX document needs for Cyrillic lines, and the lesson.

@@ -6,7 +6,10 @@
 #include "accept.h"
 #include "checkphrases.h"
 #include "cp1251.h"
+#include "cp1251names.h"
+#include "describe.h"
 #include "picturefolder.h"
+#include "traceanswers.h"
 #include "traceexercise.h"
 #include "tracefile.h"
 #include "tracehandout.h"
@@ -93,13 +96,27 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
     if (options.checkPhrases) {
         return checkPhrases(*options.checkPhrases, out, err);
     }
+    if (options.grade) {
+        std::ostringstream merged;
+        const std::vector<std::string> refused = gradeAnswers(options.lines, merged);
+        for (const std::string &why : refused) {
+            err << "bm-trace: " << why << '\n';
+        }
+        if (!refused.empty()) {
+            return 2;
+        }
+        out << merged.str();
+        return 0;
+    }
 
     Converted input;
     Converted search;
     // With --random, how the exercise is made again.
     std::string exercise;
+    std::string seedText;
     if (options.random) {
         const std::uint32_t seed = options.seed ? *options.seed : drawnSeed();
+        seedText = std::to_string(seed);
         const Exercise made = randomExercise(seed, options.cyrillic);
         input.bytes = made.input;
         search.bytes = made.search;
@@ -193,8 +210,14 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
         if (options.answersCsv) {
             // The answers may go where the transcript goes (/dev/stdout): after all of it.
             out.flush();
+            const AnswersFile file{options.student.value_or(""),
+                                   toUtf8(cp1251::byteNames(), input.bytes),
+                                   toUtf8(cp1251::byteNames(), search.bytes),
+                                   seedText,
+                                   isoTimeNow(),
+                                   quiz.answers};
             if (const std::optional<std::string> failed =
-                    writeWhole(*options.answersCsv, answersCsv(quiz.answers))) {
+                    writeWhole(*options.answersCsv, answersCsv(file))) {
                 err << "bm-trace: " << *failed << '\n';
                 return 1;
             }

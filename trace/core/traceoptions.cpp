@@ -16,8 +16,9 @@
 const char traceUsage[] =
     "usage: bm-trace [--log | --csv | --latex | --latex-document [--worksheet]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
-    "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
+    "       bm-trace --quiz [--answers-csv FILE [--force] [--student NAME]]\n"
     "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
+    "       bm-trace --grade FILE...\n"
     "       bm-trace --check-phrases FILE\n"
     "where LINES is [--] INPUT SEARCH, or --random [--seed N] [--cyrillic]";
 
@@ -68,6 +69,15 @@ const char helpBody[] =
     "                 whether it was right to FILE as CSV; an existing FILE is kept\n"
     "                 unless --force is given\n"
     "  --force        replace an existing --answers-csv FILE\n"
+    "  --student NAME with --answers-csv: whose answers they are; every record of\n"
+    "                 FILE also holds the lines, the seed of a --random exercise and\n"
+    "                 the time (ISO 8601), and the last one the score\n"
+    "  --grade FILE...\n"
+    "                 merge a class's --answers-csv files into one CSV on standard\n"
+    "                 output: a row per file with the student (or the file's name),\n"
+    "                 the lines, the seed, the time, right or wrong for each\n"
+    "                 question and the score; a file that is not an answers file is\n"
+    "                 named and nothing is written\n"
     "  --pictures DIR one PNG per Step press, DIR/step-01.png, step-02.png, ...: the\n"
     "                 strip area of the main window after that press (for the\n"
     "                 last one, as it stands while the outcome box is open); DIR\n"
@@ -177,6 +187,8 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     const QCommandLineOption random(QStringLiteral("random"), {});
     const QCommandLineOption cyrillic(QStringLiteral("cyrillic"), {});
     const QCommandLineOption seed(QStringLiteral("seed"), {}, QStringLiteral("N"));
+    const QCommandLineOption student(QStringLiteral("student"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption grade(QStringLiteral("grade"), {});
     const QCommandLineOption runAfter(QStringLiteral("run-after"), {}, QStringLiteral("K"));
     const QCommandLineOption answersCsv(QStringLiteral("answers-csv"), {}, QStringLiteral("FILE"));
     const QCommandLineOption checkPhrases(QStringLiteral("check-phrases"), {},
@@ -194,8 +206,8 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     QCommandLineParser parser;
     // "-name" is one option, as "--name" is, so that a refused one is named whole.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, force, worksheet, random, cyrillic, seed, runAfter,
-                       answersCsv, checkPhrases, pictures, scale});
+    parser.addOptions({help, version, force, worksheet, random, cyrillic, seed, student, grade,
+                       runAfter, answersCsv, checkPhrases, pictures, scale});
     for (const auto &[name, form] : formNames) {
         parser.addOption(QCommandLineOption(name, {}));
     }
@@ -212,6 +224,7 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     options.worksheet = parser.isSet(worksheet);
     options.random = parser.isSet(random);
     options.cyrillic = parser.isSet(cyrillic);
+    options.grade = parser.isSet(grade);
     for (const QString &line : parser.positionalArguments()) {
         options.lines.push_back(asBytes(line));
     }
@@ -233,6 +246,7 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     options.pictures = once(pictures);
     const std::optional<std::string> scaleText = once(scale);
     const std::optional<std::string> seedText = once(seed);
+    options.student = once(student);
 
     // The output forms given, in order.
     std::vector<std::pair<std::string, TraceFormat>> forms;
@@ -264,8 +278,9 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
             fail("--seed: '" + *seedText + "' is not a number from 0 to 4294967295");
         }
     }
-    for (const auto &[name, path] : {std::pair("--answers-csv", &options.answersCsv),
-                                     std::pair("--pictures", &options.pictures)}) {
+    for (const auto &[name, path] :
+         {std::pair("--answers-csv", &options.answersCsv),
+          std::pair("--pictures", &options.pictures), std::pair("--student", &options.student)}) {
         if (*path && (*path)->empty()) {
             fail(std::string(name) + " needs a name, not an empty one");
         }
@@ -285,6 +300,9 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     if (options.answersCsv && options.format != TraceFormat::Quiz) {
         fail("--answers-csv needs --quiz");
     }
+    if (options.student && !options.answersCsv) {
+        fail("--student needs --answers-csv");
+    }
     if (options.force && !options.answersCsv) {
         fail("--force needs --answers-csv");
     }
@@ -300,7 +318,22 @@ ParsedOptions parseTraceOptions(const std::vector<std::string> &args) {
     if (scaleText && !options.pictures) {
         fail("--scale needs --pictures");
     }
-    if (options.checkPhrases) {
+    if (options.grade) {
+        // The first option given that grading has no use for.
+        std::string other;
+        for (const QString &name : parser.optionNames()) {
+            if (name != grade.names().constFirst() && name != help.names().constFirst() &&
+                name != help.names().constLast() && name != version.names().constFirst() &&
+                other.empty()) {
+                other = "--" + asBytes(name);
+            }
+        }
+        if (!other.empty()) {
+            fail("--grade cannot be used with " + other);
+        } else if (options.lines.empty()) {
+            fail("--grade needs at least one FILE");
+        }
+    } else if (options.checkPhrases) {
         if (!forms.empty()) {
             fail("--check-phrases cannot be used with " + forms.front().first);
         } else if (runAfterText || options.pictures || options.random) {

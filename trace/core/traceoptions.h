@@ -33,7 +33,11 @@ struct TraceOptions {
     bool random = false;
     std::optional<std::uint32_t> seed;
     bool cyrillic = false;
-    // INPUT and SEARCH, as given (UTF-8).
+    // --quiz --answers-csv FILE --student NAME: whose answers they are.
+    std::optional<std::string> student;
+    // --grade FILE...: the answers files, in lines, merged into one CSV.
+    bool grade = false;
+    // INPUT and SEARCH, as given (UTF-8); with --grade, the files.
     std::vector<std::string> lines;
 };
 
