@@ -68,20 +68,21 @@ void TraceAnswersTest::answersFile_data() {
     QTest::addColumn<QByteArrayList>("args");
     QTest::addColumn<QByteArray>("answers");
     QTest::addColumn<QStringList>("about"); // student, input, search, seed
-    QTest::addColumn<QStringList>("total"); // right, questions
+    // Right at the first try, questions, and right after a hint.
+    QTest::addColumn<QStringList>("total");
 
     QTest::newRow("named, lines given")
         << QByteArrayList{"--student", "Anna, K.", workedInput, workedSearch}
         << QByteArray("y\n7\n9\n12\n17\n") << QStringList{"Anna, K.", workedInput, workedSearch, ""}
-        << QStringList{"5", "5"};
+        << QStringList{"5", "5", "", "0"};
     QTest::newRow("no name: the first field is empty")
         << QByteArrayList{"abcabc", "abd"} << QByteArray("y\n3\n6\n")
-        << QStringList{"", "abcabc", "abd", ""} << QStringList{"2", "3"};
+        << QStringList{"", "abcabc", "abd", ""} << QStringList{"2", "3", "", "0"};
     QTest::newRow("Cyrillic, from a seed")
         << QByteArrayList{"--random", "--cyrillic", "--seed", "42", "--student", "Борис"}
         << QByteArray("n\n7\n5\n1\n1\n1\n1\n1\n1\n")
         << QStringList{"Борис", "еъпчнъззчнъзъчнзечпзенъе", "ззеепеп", "42"}
-        << QStringList{"1", "5"};
+        << QStringList{"2", "5", "", "1"};
 }
 
 // Every record says whose answers they are, on which lines, from which seed and when; the
@@ -97,8 +98,9 @@ void TraceAnswersTest::answersFile() {
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     const QList<QStringList> rows = records(readAll(file));
     QVERIFY2(rows.size() >= 3, qPrintable(file));
-    QCOMPARE(rows.first(), (QStringList{"student", "input_line", "search_line", "seed", "time",
-                                        "number", "question", "answer", "right_answer", "right"}));
+    QCOMPARE(rows.first(),
+             (QStringList{"student", "input_line", "search_line", "seed", "time", "number",
+                          "question", "answer", "right_answer", "right", "right_after_hint"}));
     const QString time = rows[1][4];
     QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$")
                  .match(time)
@@ -107,24 +109,24 @@ void TraceAnswersTest::answersFile() {
     const QDateTime when = QDateTime::fromString(time, Qt::ISODate);
     QVERIFY2(when >= before && when <= after, qPrintable(time));
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        QCOMPARE(rows[i].size(), 10);
+        QCOMPARE(rows[i].size(), 11);
         QCOMPARE(rows[i].mid(0, 4), about);
         QCOMPARE(rows[i][4], time);
         if (i + 1 < rows.size()) {
             QCOMPARE(rows[i][5], QString::number(i));
         }
     }
-    QCOMPARE(rows.last().mid(5), (QStringList{"total", "score"} + total + QStringList{""}));
+    QCOMPARE(rows.last().mid(5), (QStringList{"total", "score"} + total));
 }
 
 // Three students' files merged: a row each in the order given, a column per question up to the
 // longest quiz, the score; a file without a name goes by its file name.
 void TraceAnswersTest::grade() {
-    const QString anna =
-        answered("anna.csv", {"--student", "Anna", workedInput, workedSearch}, "y\n7\n8\n12\n17\n");
+    const QString anna = answered("anna.csv", {"--student", "Anna", workedInput, workedSearch},
+                                  "y\n7\n8\n9\n12\n17\n");
     const QString boris =
         answered("boris.csv", {"--student", "Борис", "--random", "--cyrillic", "--seed", "42"},
-                 "n\n5\n10\n12\n18\n");
+                 "n\n5\n10\n12\n1\n18\n");
     const QString third = answered("third.csv", {"abcabc", "abd"}, "n\n3\n6\n");
     const Traced t = trace({"--grade", anna.toUtf8(), boris.toUtf8(), third.toUtf8()});
     QCOMPARE(t.err, QByteArray());
@@ -140,12 +142,12 @@ void TraceAnswersTest::grade() {
     }
     const QList<QStringList> expected{
         {"student", "input_line", "search_line", "seed", "time", "q1", "q2", "q3", "q4", "q5",
-         "score", "questions"},
-        {"Anna", workedInput, workedSearch, "", "(time)", "right", "right", "wrong", "right",
-         "right", "4", "5"},
+         "score", "after_hint", "questions"},
+        {"Anna", workedInput, workedSearch, "", "(time)", "right", "right", "after hint", "right",
+         "right", "4", "1", "5"},
         {"Борис", "еъпчнъззчнъзъчнзечпзенъе", "ззеепеп", "42", "(time)", "right", "right", "right",
-         "wrong", "right", "4", "5"},
-        {"third", "abcabc", "abd", "", "(time)", "right", "right", "right", "", "", "3", "3"}};
+         "after hint", "right", "4", "1", "5"},
+        {"third", "abcabc", "abd", "", "(time)", "right", "right", "right", "", "", "3", "0", "3"}};
     QCOMPARE(rows, expected);
 }
 
@@ -153,11 +155,11 @@ void TraceAnswersTest::gradeRefuses_data() {
     QTest::addColumn<QByteArray>("contents"); // of bad.csv; "(folder)" makes it a folder
     QTest::addColumn<QString>("why");         // after "bm-trace: <path> "
 
-    const QByteArray header =
-        "student,input_line,search_line,seed,time,number,question,answer,right_answer,right\r\n";
+    const QByteArray header = "student,input_line,search_line,seed,time,number,question,answer,"
+                              "right_answer,right,right_after_hint\r\n";
     const QByteArray about = "Anna,abc,abd,,2026-12-17T09:30:07+01:00,";
-    const QByteArray question = about + "1,Will it be found?,n,n,true\r\n";
-    const QByteArray total = about + "total,score,1,1,\r\n";
+    const QByteArray question = about + "1,Will it be found?,n,n,true,false\r\n";
+    const QByteArray total = about + "total,score,1,1,,0\r\n";
     const QString notAnswers = "is not an answers file of bm-trace: ";
 
     QTest::newRow("the table of a trace")
@@ -170,20 +172,22 @@ void TraceAnswersTest::gradeRefuses_data() {
                              << notAnswers + "it is not CSV (RFC 4180)";
     QTest::newRow("the header alone") << header << notAnswers + "it holds no answers";
     QTest::newRow("a record cut short") << header + question + about + "total,score\r\n"
-                                        << notAnswers + "record 3 has 7 fields, "
-                                                        "not 10";
+                                        << notAnswers + "record 3 has 7 fields, not 11";
     QTest::newRow("no total") << header + question + question
                               << notAnswers + "the last record is not the total";
     QTest::newRow("a question twice")
         << header + question + question + total << notAnswers + "record 3 is not question 2";
     QTest::newRow("a score that does not add up")
-        << header + question + about + "total,score,5,1,\r\n"
+        << header + question + about + "total,score,1,1,,1\r\n"
         << notAnswers + "the total does not add up";
     QTest::newRow("another student's record")
-        << header + question + "Boris,abc,abd,,2026-12-17T09:30:07+01:00,total,score,1,1,\r\n"
+        << header + question + "Boris,abc,abd,,2026-12-17T09:30:07+01:00,total,score,1,1,,0\r\n"
         << notAnswers + "record 3 names another student, other lines or another time";
     QTest::newRow("a verdict that is neither")
-        << header + about + "1,Will it be found?,n,n,maybe\r\n" + total
+        << header + about + "1,Will it be found?,n,n,maybe,false\r\n" + total
+        << notAnswers + "record 2 is neither right nor wrong";
+    QTest::newRow("right both at once")
+        << header + about + "1,Will it be found?,n,n,true,true\r\n" + total
         << notAnswers + "record 2 is neither right nor wrong";
     QTest::newRow("larger than 1 MiB")
         << header + QByteArray(1 << 20, 'x') << notAnswers + "it is larger than 1 MiB";

@@ -217,12 +217,12 @@ void TraceHandoutTest::answerKey() {
     QCOMPARE(t.status, 0);
     const QList<QStringList> key = longtables(t.out).value(1);
     const QList<QStringList> expected{
-        {"1", "s against e at position 7", "table row any other character, column 7: shift 7", "7",
-         "7"},
-        {"2", "p against e at position 7", "table row p, column 7: shift 2", "2", "9"},
-        {"8", "i against a at position 3", "table row any other character, column 3: shift 3", "3",
-         "12"},
-        {"9", "x against e at position 7", "table row x, column 7: shift 5", "5", "17"}};
+        {"1", "'s' against 'e' at search position 7",
+         "Row any other character, column 7: move by 7", "7", "7"},
+        {"2", "'p' against 'e' at search position 7", "Row 'p', column 7: move by 2", "2", "9"},
+        {"8", "'i' against 'a' at search position 3",
+         "Row any other character, column 3: move by 3", "3", "12"},
+        {"9", "'x' against 'e' at search position 7", "Row 'x', column 7: move by 5", "5", "17"}};
     QCOMPARE(key, expected);
     QVERIFY(t.out.contains("Outcome: Substring was found. Congratulations!"));
 }

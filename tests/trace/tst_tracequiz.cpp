@@ -391,22 +391,22 @@ void TraceQuizTest::answersCsv() {
         questions.append(fields);
     }
     const QList<QStringList> expected{
-        {"number", "question", "answer", "right_answer", "right"},
-        {"1", "Will the search line be found in the input line? (y/n)", "n", "y", "false"},
+        {"number", "question", "answer", "right_answer", "right", "right_after_hint"},
+        {"1", "Will the search line be found in the input line? (y/n)", "n", "y", "false", "false"},
         {"2",
          "Alignment 0: 's' does not match 'e' at search position 7. How far does the search line "
          "move?",
-         "7", "7", "true"},
-        {"3", stepTwoQuestion, "8, then 9", "2", "false"},
+         "7", "7", "true", "false"},
+        {"3", stepTwoQuestion, "8, then 9", "2", "false", "true"},
         {"4",
          "Alignment 9: 'i' does not match 'a' at search position 3. How far does the search line "
          "move?",
-         "12", "3", "true"},
+         "12", "3", "true", "false"},
         {"5",
          "Alignment 12: 'x' does not match 'e' at search position 7. How far does the search "
          "line move?",
-         "1, then 0", "5", "false"},
-        {"total", "score", "2", "5", ""}};
+         "1, then 0", "5", "false", "false"},
+        {"total", "score", "2", "5", "", "1"}};
     QCOMPARE(questions, expected);
     // Only the file itself is left in its folder.
     QCOMPARE(QDir(dir.path()).entryList({"answers.csv*"}, QDir::Files | QDir::Hidden),

@@ -17,12 +17,27 @@
 
 namespace {
 
-const std::vector<std::string> answersHeader{"student",      "input_line", "search_line", "seed",
-                                             "time",         "number",     "question",    "answer",
-                                             "right_answer", "right"};
+const std::vector<std::string> answersHeader{
+    "student",      "input_line", "search_line",     "seed", "time", "number", "question", "answer",
+    "right_answer", "right",      "right_after_hint"};
 
 // The fields of an answers record.
-enum Field { Student, Input, Search, Seed, Time, Number, Question, Answer, RightAnswer, Right };
+enum Field {
+    Student,
+    Input,
+    Search,
+    Seed,
+    Time,
+    Number,
+    Question,
+    Answer,
+    RightAnswer,
+    Right,
+    RightAfterHint
+};
+
+// How a question went, as the grader writes it.
+enum class Verdict { Right, AfterHint, Wrong };
 
 // The record's place in the file for a message: the header is record 1.
 std::string recordName(std::size_t index) {
@@ -72,8 +87,12 @@ Read readFile(const std::string &path) {
 struct Graded {
     std::string student;
     std::vector<std::string> lines; // input, search, seed, time
-    std::vector<bool> right;
+    std::vector<Verdict> verdicts;
 };
+
+bool isFlag(const std::string &field) {
+    return field == "true" || field == "false";
+}
 
 // Why the records are not those of an answers file; empty when they are.
 std::string checkAnswers(const std::vector<std::vector<std::string>> &records, Graded &graded) {
@@ -87,7 +106,8 @@ std::string checkAnswers(const std::vector<std::vector<std::string>> &records, G
     for (std::size_t i = 1; i < records.size(); ++i) {
         const std::vector<std::string> &r = records[i];
         if (r.size() != answersHeader.size()) {
-            return recordName(i) + " has " + std::to_string(r.size()) + " fields, not 10";
+            return recordName(i) + " has " + std::to_string(r.size()) + " fields, not " +
+                   std::to_string(answersHeader.size());
         }
         if (!std::equal(r.begin(), r.begin() + Number, first.begin())) {
             return recordName(i) + " names another student, other lines or another time";
@@ -99,19 +119,24 @@ std::string checkAnswers(const std::vector<std::vector<std::string>> &records, G
         if (parseCount(r[Number]) != std::optional<int>(static_cast<int>(i))) {
             return recordName(i) + " is not question " + std::to_string(i);
         }
-        if (r[Right] != "true" && r[Right] != "false") {
+        if (!isFlag(r[Right]) || !isFlag(r[RightAfterHint]) ||
+            (r[Right] == "true" && r[RightAfterHint] == "true")) {
             return recordName(i) + " is neither right nor wrong";
         }
-        graded.right.push_back(r[Right] == "true");
+        graded.verdicts.push_back(r[Right] == "true"            ? Verdict::Right
+                                  : r[RightAfterHint] == "true" ? Verdict::AfterHint
+                                                                : Verdict::Wrong);
     }
     const std::vector<std::string> &total = records.back();
-    const auto rightCount =
-        static_cast<int>(std::count(graded.right.begin(), graded.right.end(), true));
     if (total[Number] != "total" || total[Question] != "score") {
         return "the last record is not the total";
     }
-    if (parseCount(total[Answer]) != rightCount ||
-        parseCount(total[RightAnswer]) != static_cast<int>(graded.right.size())) {
+    const auto count = [&graded](Verdict v) {
+        return static_cast<int>(std::count(graded.verdicts.begin(), graded.verdicts.end(), v));
+    };
+    if (parseCount(total[Answer]) != count(Verdict::Right) ||
+        parseCount(total[RightAnswer]) != static_cast<int>(graded.verdicts.size()) ||
+        parseCount(total[RightAfterHint]) != count(Verdict::AfterHint)) {
         return "the total does not add up";
     }
     graded.student = first[Student];
@@ -136,16 +161,19 @@ std::string answersCsv(const AnswersFile &file) {
     std::string text = csvRecord(answersHeader);
     int number = 0;
     int right = 0;
+    int afterHint = 0;
     for (const QuizAnswer &a : file.answers) {
         std::vector<std::string> fields = about;
-        fields.insert(fields.end(), {std::to_string(++number), a.question, a.answer, a.expected,
-                                     a.right ? "true" : "false"});
+        fields.insert(fields.end(),
+                      {std::to_string(++number), a.question, a.answer, a.expected,
+                       a.right ? "true" : "false", a.rightAfterHint ? "true" : "false"});
         text += csvRecord(fields);
         right += a.right ? 1 : 0;
+        afterHint += a.rightAfterHint ? 1 : 0;
     }
     std::vector<std::string> total = about;
-    total.insert(total.end(),
-                 {"total", "score", std::to_string(right), std::to_string(number), ""});
+    total.insert(total.end(), {"total", "score", std::to_string(right), std::to_string(number), "",
+                               std::to_string(afterHint)});
     return text + csvRecord(total);
 }
 
@@ -175,7 +203,7 @@ std::vector<std::string> gradeAnswers(const std::vector<std::string> &paths, std
         if (g.student.empty()) {
             g.student = baseName(path);
         }
-        questions = std::max(questions, g.right.size());
+        questions = std::max(questions, g.verdicts.size());
         graded.push_back(std::move(g));
     }
     if (!refused.empty()) {
@@ -185,16 +213,22 @@ std::vector<std::string> gradeAnswers(const std::vector<std::string> &paths, std
     for (std::size_t q = 1; q <= questions; ++q) {
         header.push_back("q" + std::to_string(q));
     }
-    header.insert(header.end(), {"score", "questions"});
+    header.insert(header.end(), {"score", "after_hint", "questions"});
     out << csvRecord(header);
     for (const Graded &g : graded) {
         std::vector<std::string> row{g.student};
         row.insert(row.end(), g.lines.begin(), g.lines.end());
         for (std::size_t q = 0; q < questions; ++q) {
-            row.push_back(q < g.right.size() ? (g.right[q] ? "right" : "wrong") : "");
+            const Verdict v = q < g.verdicts.size() ? g.verdicts[q] : Verdict::Wrong;
+            row.push_back(q >= g.verdicts.size()    ? ""
+                          : v == Verdict::Right     ? "right"
+                          : v == Verdict::AfterHint ? "after hint"
+                                                    : "wrong");
         }
-        row.push_back(std::to_string(std::count(g.right.begin(), g.right.end(), true)));
-        row.push_back(std::to_string(g.right.size()));
+        for (const Verdict v : {Verdict::Right, Verdict::AfterHint}) {
+            row.push_back(std::to_string(std::count(g.verdicts.begin(), g.verdicts.end(), v)));
+        }
+        row.push_back(std::to_string(g.verdicts.size()));
         out << csvRecord(row);
     }
     return {};

@@ -14,10 +14,12 @@
 // all CSV RFC 4180 with records ending in CR LF.
 //
 // An answers file has a header and one record per question, then a total:
-//   student,input_line,search_line,seed,time,number,question,answer,right_answer,right
-//   Anna,here is a simple example,example,,2026-12-17T09:30:07+01:00,1,Will ...,y,y,true
+//   student,input_line,search_line,seed,time,number,question,answer,right_answer,right,
+//     right_after_hint
+//   Anna,here is a simple example,example,,2026-12-17T09:30:07+01:00,1,Will ...,y,y,true,false
 //   ...
-//   Anna,here is a simple example,example,,2026-12-17T09:30:07+01:00,total,score,4,5,
+//   Anna,here is a simple example,example,,2026-12-17T09:30:07+01:00,total,score,3,5,,1
+// (the total: right at the first try, questions, right after a hint)
 // Every record names the student, the lines, the seed of a --random exercise (empty for lines
 // given) and the time, so that a record read on its own still says whose it is.
 
@@ -37,9 +39,10 @@ std::string isoTimeNow();
 
 // Merges answers files into one CSV on out: a header, then a row per file in the order given
 // with the student (the file's name without its folder and ".csv" when the file names none),
-// the lines, the seed and the time, "right" or "wrong" for each question and the score as the
-// number right and the number of questions. A file that cannot be read or is not an answers
-// file is refused: nothing is written, and why each one was refused is returned, naming it.
+// the lines, the seed and the time, "right", "after hint" or "wrong" for each question, and
+// the score: right at the first try, right after a hint, and the number of questions. A file that
+// cannot be read or is not an answers file is refused: nothing is written, and why each one was
+// refused is returned, naming it.
 std::vector<std::string> gradeAnswers(const std::vector<std::string> &paths, std::ostream &out);
 
 // The records of RFC 4180 CSV, read as leniently as a file that went through an editor may

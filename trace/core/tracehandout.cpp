@@ -128,7 +128,7 @@ std::string joined(const std::vector<std::string> &parts, const char *separator)
 
 std::string tableCellOf(const TraceRun &run, const BadCharacterTable &table, const Mismatch &m) {
     const char c = run.input[static_cast<std::size_t>(m.comparison.inputPos - 1)];
-    return "table row " + table.rowName(table.rowOf(c)) + ", column " + num(m.comparison.searchPos);
+    return "row " + table.quotedRowName(table.rowOf(c)) + ", column " + num(m.comparison.searchPos);
 }
 
 void writePresses(std::ostream &out, const TraceRun &run, bool blanks) {
@@ -137,8 +137,9 @@ void writePresses(std::ostream &out, const TraceRun &run, bool blanks) {
            "One row per press of Step"
         << (run.presses.back().isRun ? ", and one for the full run (Search 2 find)" : "")
         << ". Drawn: the arrow pairs, as (input position, search position). Move by: how far the "
-           "search line moves right after a mismatch. Alignment: where it then stands, its "
-           "position~$j$ under input position alignment~$+\\,j$.\n\n"
+           "search line moves right after a mismatch, the cell of the bad-character table in the "
+           "row of the input's character and the column of the search position. Alignment: "
+           "where it then stands; at alignment~$A$ it starts after input position~$A$.\n\n"
            "{\\small\n"
            "\\begin{longtable}{P{0.07}P{0.2}P{0.2}P{0.3}P{0.11}P{0.12}}\n"
            "\\toprule\nStep & Drawn & Comparison & Result & Move by & Alignment \\\\\n"
@@ -159,7 +160,7 @@ void writePresses(std::ostream &out, const TraceRun &run, bool blanks) {
                 moves.push_back(num(m.move.newShift - m.move.oldShift));
                 alignments.push_back(num(m.move.newShift));
             }
-            result = "mismatch: " + joined(cells, "; ");
+            result = (mismatches.size() > 1 ? "Mismatches: " : "Mismatch: ") + joined(cells, "; ");
             if (const std::string *report = press.report()) {
                 result += *report == foundMessage ? "; then found" : "; then not found";
             }
@@ -199,8 +200,8 @@ void writeAnswerKey(std::ostream &out, const TraceRun &run) {
             any = true;
             const char c = run.input[static_cast<std::size_t>(m.comparison.inputPos - 1)];
             out << tex(m.step) << " & "
-                << tex(comparisonWords(cp1251::byteNames(), run.input, run.search, m.comparison) +
-                       " at position " + num(m.comparison.searchPos))
+                << tex(comparedWords(cp1251::byteNames(), run.input, run.search, m.comparison) +
+                       " at search position " + num(m.comparison.searchPos))
                 << " & " << tex(tableCellWords(table, c, m.comparison.searchPos)) << " & "
                 << m.move.newShift - m.move.oldShift << " & " << m.move.newShift << " \\\\\n";
         }
