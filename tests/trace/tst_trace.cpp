@@ -1016,8 +1016,13 @@ void TraceTest::help() {
                                 "\\usepackage[utf8]{inputenc}", "russian", "{babel}"}) {
         QVERIFY2(t.out.contains(package), package);
     }
-    QVERIFY(
-        t.out.contains("then predict\nhow far each mismatch moves the search line with --quiz"));
+    // The lesson, handouts and grading included.
+    for (const char *lesson :
+         {"--latex-document --worksheet, an exercise each with --random --seed N), then\n"
+          "predict how far each mismatch moves the search line with --quiz",
+          "--answers-csv and --student for --grade"}) {
+        QVERIFY2(t.out.contains(lesson), lesson);
+    }
     // The quiz's answers, and the width a terminal gets.
     for (const char *words : {"да or нет", "the new alignment counts as right too",
                               "one more try with\n                 a hint",
