@@ -169,6 +169,11 @@ void TraceHandoutTest::stepTable_data() {
     QTest::newRow("full run after one step")
         << QByteArrayList{"--latex-document", "--run-after", "1", workedInput, workedSearch}
         << QStringList{"7", "2, 3, 5"} << QStringList{"7", "9, 12, 17"};
+    QTest::newRow("full run after one step, worksheet: a box for each move")
+        << QByteArrayList{"--latex-document", "--worksheet", "--run-after", "1",
+                          workedInput,        workedSearch}
+        << QStringList{"\\blank", "\\blank \\blank \\blank"}
+        << QStringList{"\\blank", "\\blank \\blank \\blank"};
     QTest::newRow("not found without a move")
         << QByteArrayList{"--latex-document", "ab", "abc"} << QStringList{""} << QStringList{""};
 }

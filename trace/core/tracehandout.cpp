@@ -150,11 +150,10 @@ void writePresses(std::ostream &out, const TraceRun &run, bool blanks) {
         const Press &press = run.presses[i];
         const PressWords &w = words[i];
         std::string result = w.result;
-        std::string moveBy;
-        std::string alignment;
+        std::vector<std::string> moves, alignments;
         const std::vector<Mismatch> mismatches = mismatchesOf(press, w.step);
         if (!mismatches.empty()) {
-            std::vector<std::string> cells, moves, alignments;
+            std::vector<std::string> cells;
             for (const Mismatch &m : mismatches) {
                 cells.push_back(tableCellOf(run, table, m));
                 moves.push_back(num(m.move.newShift - m.move.oldShift));
@@ -164,15 +163,15 @@ void writePresses(std::ostream &out, const TraceRun &run, bool blanks) {
             if (const std::string *report = press.report()) {
                 result += *report == foundMessage ? "; then found" : "; then not found";
             }
-            moveBy = joined(moves, ", ");
-            alignment = joined(alignments, ", ");
         }
         const auto cell = [](const std::string &text) { return text.empty() ? "---" : tex(text); };
-        const auto answer = [&](const std::string &text) {
-            return text.empty() ? std::string() : blanks ? "\\blank" : tex(text);
+        // The values, or a box for each of them (a run has one per move), boxes that wrap.
+        const auto answer = [&](const std::vector<std::string> &values) {
+            return blanks ? joined(std::vector<std::string>(values.size(), "\\blank"), " ")
+                          : tex(joined(values, ", "));
         };
         out << tex(w.step) << " & " << cell(w.drawn) << " & " << cell(w.comparison) << " & "
-            << cell(result) << " & " << answer(moveBy) << " & " << answer(alignment) << " \\\\\n";
+            << cell(result) << " & " << answer(moves) << " & " << answer(alignments) << " \\\\\n";
     }
     out << "\\end{longtable}}\n\n";
 }
