@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "traceanswers.h"
 #include "traced.h"
 #include "traceoutput.h"
 #include "tracequiz.h"
@@ -750,7 +751,9 @@ void TraceTest::csvFormulaCells() {
     QCOMPARE(QByteArray::fromStdString(csvField(text.toStdString())), field);
     QuizAnswer answer;
     answer.question = answer.answer = answer.expected = text.toStdString();
-    const QByteArray answers = QByteArray::fromStdString(answersCsv({answer}));
+    AnswersFile file;
+    file.answers = {answer};
+    const QByteArray answers = QByteArray::fromStdString(answersCsv(file));
     QVERIFY2(answers.count("," + field) >= 3, answers.constData());
     if (field.startsWith("\"'")) {
         for (const QStringList &record : parseCsv(answers)) {
