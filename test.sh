@@ -15,7 +15,8 @@ set -eu
 # makes sure is never started; for the desktops' own compositors gnome-shell (with mutter) and
 # kwin_wayland with Breeze, whose title bars kwin draws only with it; for the fuzz build clang
 # with its sanitizer and libFuzzer run-times, and llvm-symbolizer; LaTeX with booktabs and
-# Cyrillic fonts, to compile bm-trace's tables; and for the browser edition emscripten, with
+# Cyrillic fonts, to compile bm-trace's tables and handouts, and poppler's pdftoppm and
+# pdftotext, to look at a handout's pages; and for the browser edition emscripten, with
 # Chromium, its driver and Selenium to test the page in a real browser.
 BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file-utils
                    dpkg-dev file lintian appstream man-db mandoc reuse
@@ -24,7 +25,7 @@ BM_PACKAGES_EXTRA="xvfb xauth xdotool imagemagick x11-utils python3 desktop-file
                    gnome-shell kwin-wayland kwin-style-breeze
                    clang libclang-rt-dev llvm
                    texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic
-                   emscripten chromium chromium-driver python3-selenium"
+                   poppler-utils emscripten chromium chromium-driver python3-selenium"
 . "$(dirname "$0")/scripts/setup.sh"
 bm_install_packages
 

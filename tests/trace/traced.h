@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <sstream>
 
@@ -43,4 +45,17 @@ inline QStringList linesOf(const QByteArray &text) {
         lines.removeLast();
     }
     return lines;
+}
+
+// A file's bytes, or "(missing)".
+inline QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Writes bytes to a new or emptied file, failing the test when it cannot.
+inline void write(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }

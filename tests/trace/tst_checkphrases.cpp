@@ -206,12 +206,12 @@ void CheckPhrasesTest::usage_data() {
     QTest::newRow("with lines") << QStringList{"--check-phrases", "phrases.txt", "a", "b"}
                                 << QByteArray("--check-phrases takes no INPUT or SEARCH");
     QTest::newRow("with --log") << QStringList{"--log", "--check-phrases=phrases.txt"}
-                                << QByteArray("--check-phrases cannot be used with --log, --csv, "
-                                              "--latex, --quiz, --pictures or --run-after");
+                                << QByteArray("--check-phrases cannot be used with --log");
     QTest::newRow("with --pictures")
         << QStringList{"--pictures", "p", "--check-phrases=phrases.txt"}
-        << QByteArray("--check-phrases cannot be used with --log, --csv, --latex, --quiz, "
-                      "--pictures or --run-after");
+        << QByteArray("--check-phrases cannot be used with --pictures");
+    QTest::newRow("with --random") << QStringList{"--random", "--check-phrases=phrases.txt"}
+                                   << QByteArray("--check-phrases cannot be used with --random");
     QTest::newRow("twice") << QStringList{"--check-phrases=a", "--check-phrases", "b"}
                            << QByteArray("--check-phrases given more than once");
 }

@@ -5,6 +5,7 @@
 // never fit, a stream that fails or runs out of memory, numbers too big for any integer.
 
 #include "quizinput.h"
+#include "traceanswers.h"
 #include "traced.h"
 #include "tracequiz.h"
 #include "tracerecord.h"
@@ -168,7 +169,9 @@ void QuizInputTest::numbersTooLarge() {
     } else {
         QVERIFY2(stored.startsWith(QByteArray::number(typed.toLongLong())), stored.constData());
     }
-    QVERIFY(!QByteArray::fromStdString(answersCsv(result.answers)).contains("2147483647") ||
+    AnswersFile file;
+    file.answers = result.answers;
+    QVERIFY(!QByteArray::fromStdString(answersCsv(file)).contains("2147483647") ||
             typed == "2147483647");
 }
 

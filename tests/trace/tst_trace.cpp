@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "traceanswers.h"
 #include "traced.h"
 #include "traceoutput.h"
 #include "tracequiz.h"
@@ -15,11 +16,13 @@ const char workedInput[] = "here is a simple example";
 const char workedSearch[] = "example";
 
 const QString usageLine =
-    "usage: bm-trace [--log | --csv | --latex] [--pictures DIR [--scale N]]\n"
-    "                [--run-after K] [--] INPUT SEARCH\n"
-    "       bm-trace --quiz [--answers-csv FILE [--force]]\n"
-    "                [--pictures DIR [--scale N]] [--run-after K] [--] INPUT SEARCH\n"
-    "       bm-trace --check-phrases FILE";
+    "usage: bm-trace [--log | --csv | --latex | --latex-document [--worksheet]]\n"
+    "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
+    "       bm-trace --quiz [--answers-csv FILE [--force] [--student NAME]]\n"
+    "                [--pictures DIR [--scale N]] [--run-after K] LINES\n"
+    "       bm-trace --grade FILE...\n"
+    "       bm-trace --check-phrases FILE\n"
+    "where LINES is [--] INPUT SEARCH, or --random [--seed N] [--cyrillic]";
 
 // The cells of the table row whose first cell is step, cut at the columns where the header's
 // titles begin (counted in characters, so a misaligned column shows up as a wrong cell).
@@ -748,7 +751,9 @@ void TraceTest::csvFormulaCells() {
     QCOMPARE(QByteArray::fromStdString(csvField(text.toStdString())), field);
     QuizAnswer answer;
     answer.question = answer.answer = answer.expected = text.toStdString();
-    const QByteArray answers = QByteArray::fromStdString(answersCsv({answer}));
+    AnswersFile file;
+    file.answers = {answer};
+    const QByteArray answers = QByteArray::fromStdString(answersCsv(file));
     QVERIFY2(answers.count("," + field) >= 3, answers.constData());
     if (field.startsWith("\"'")) {
         for (const QStringList &record : parseCsv(answers)) {
@@ -873,6 +878,12 @@ void TraceTest::refusals_data() {
     QTest::newRow("--quiz with --latex")
         << QByteArrayList{"--quiz", "--latex", "a", "b"}
         << QByteArray("--quiz cannot be used with --latex") << true;
+    QTest::newRow("--quiz with --latex-document")
+        << QByteArrayList{"--latex-document", "--quiz", "a", "b"}
+        << QByteArray("--quiz cannot be used with --latex-document") << true;
+    QTest::newRow("--worksheet without --latex-document")
+        << QByteArrayList{"--worksheet", "--latex", "a", "b"}
+        << QByteArray("--worksheet needs --latex-document") << true;
     QTest::newRow("--latex with --log")
         << QByteArrayList{"--latex", "--log", "a", "b"}
         << QByteArray("--latex and --log cannot be used together") << true;
@@ -897,6 +908,34 @@ void TraceTest::refusals_data() {
     QTest::newRow("--scale not a number")
         << QByteArrayList{"--pictures", "p", "--scale", "2x", "a", "b"}
         << QByteArray("--scale: '2x' is not a number from 1 to 4") << true;
+    QTest::newRow("--seed without --random")
+        << QByteArrayList{"--seed", "1", "a", "b"} << QByteArray("--seed needs --random") << true;
+    QTest::newRow("--cyrillic without --random") << QByteArrayList{"--cyrillic", "a", "b"}
+                                                 << QByteArray("--cyrillic needs --random") << true;
+    QTest::newRow("--random with lines") << QByteArrayList{"--random", "a", "b"}
+                                         << QByteArray("--random takes no INPUT or SEARCH") << true;
+    QTest::newRow("--seed past 32 bits")
+        << QByteArrayList{"--random", "--seed", "4294967296"}
+        << QByteArray("--seed: '4294967296' is not a number from 0 to 4294967295") << true;
+    QTest::newRow("--seed negative")
+        << QByteArrayList{"--random", "--seed=-1"}
+        << QByteArray("--seed: '-1' is not a number from 0 to 4294967295") << true;
+    QTest::newRow("--seed twice") << QByteArrayList{"--random", "--seed=1", "--seed=1"}
+                                  << QByteArray("--seed given more than once") << true;
+    QTest::newRow("--student without --answers-csv")
+        << QByteArrayList{"--quiz", "--student", "Anna", "a", "b"}
+        << QByteArray("--student needs --answers-csv") << true;
+    QTest::newRow("--student with an empty NAME")
+        << QByteArrayList{"--quiz", "--answers-csv", "x.csv", "--student=", "a", "b"}
+        << QByteArray("--student needs a name, not an empty one") << true;
+    QTest::newRow("--grade without FILE")
+        << QByteArrayList{"--grade"} << QByteArray("--grade needs at least one FILE") << true;
+    QTest::newRow("--grade with --quiz")
+        << QByteArrayList{"--grade", "--quiz", "a.csv"}
+        << QByteArray("--grade cannot be used with --quiz") << true;
+    QTest::newRow("--grade with --random")
+        << QByteArrayList{"--random", "--grade", "a.csv"}
+        << QByteArray("--grade cannot be used with --random") << true;
     QTest::newRow("--pictures without DIR")
         << QByteArrayList{"a", "b", "--pictures"} << QByteArray("Missing value after '--pictures'.")
         << true;
@@ -963,14 +1002,16 @@ void TraceTest::help() {
     QCOMPARE(t.status, 0);
     QCOMPARE(t.err, QByteArray());
     const QStringList lines = linesOf(t.out);
-    QCOMPARE(lines.mid(0, 5).join(u'\n'), usageLine);
+    QCOMPARE(lines.mid(0, usageLine.count(u'\n') + 1).join(u'\n'), usageLine);
     for (const char *option : {"--log", "--csv", "--run-after K", "--help", "--check-phrases FILE",
                                "iconv -f UTF-8 -t WINDOWS-1251"}) {
         QVERIFY2(t.out.contains(option), option);
     }
     QVERIFY(t.out.contains("counts once"));
-    for (const char *option : {"--latex", "--quiz", "--answers-csv FILE", "--force",
-                               "--pictures DIR", "--scale N", "--version"}) {
+    for (const char *option :
+         {"--latex", "--latex-document", "--worksheet", "--quiz", "--answers-csv FILE", "--force",
+          "--pictures DIR", "--scale N", "--version", "--random", "--seed N", "--cyrillic",
+          "--student NAME", "--grade FILE..."}) {
         QVERIFY2(t.out.contains(option), option);
     }
     // What a LaTeX document needs for Cyrillic lines, and the lesson.
@@ -978,8 +1019,13 @@ void TraceTest::help() {
                                 "\\usepackage[utf8]{inputenc}", "russian", "{babel}"}) {
         QVERIFY2(t.out.contains(package), package);
     }
-    QVERIFY(
-        t.out.contains("then predict\nhow far each mismatch moves the search line with --quiz"));
+    // The lesson, handouts and grading included.
+    for (const char *lesson :
+         {"--latex-document --worksheet, an exercise each with --random --seed N), then\n"
+          "predict how far each mismatch moves the search line with --quiz",
+          "--answers-csv and --student for --grade"}) {
+        QVERIFY2(t.out.contains(lesson), lesson);
+    }
     // The quiz's answers, and the width a terminal gets.
     for (const char *words : {"да or нет", "the new alignment counts as right too",
                               "one more try with\n                 a hint",

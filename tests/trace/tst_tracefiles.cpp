@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,13 @@ Finished run(const QStringList &args, const QByteArray &stdinText,
     return f;
 }
 
+// An answers file with the time of each record left out: runs a second apart differ there.
+QByteArray timeless(const QByteArray &text) {
+    static const QRegularExpression time(
+        QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)"));
+    return QString::fromUtf8(text).replace(time, QStringLiteral("(time)")).toUtf8();
+}
+
 QByteArray readAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
@@ -142,7 +150,7 @@ void TraceFilesTest::initTestCase() {
     transcript = f.out;
     answersFile = readAll(plain);
     QVERIFY(transcript.endsWith('\n'));
-    QVERIFY(answersFile.startsWith("number,"));
+    QVERIFY(answersFile.startsWith("student,"));
 }
 
 void TraceFilesTest::answersToANode_data() {
@@ -200,7 +208,7 @@ void TraceFilesTest::answersToAFifo() {
     QCOMPARE(f.err, QByteArray());
     QCOMPARE(f.status, 0);
     QCOMPARE(kindOf(fifo), mode_t(S_IFIFO));
-    QCOMPARE(received.left(std::max<ssize_t>(got, 0)), answersFile);
+    QCOMPARE(timeless(received.left(std::max<ssize_t>(got, 0))), timeless(answersFile));
 }
 
 void TraceFilesTest::answersToStandardOutput_data() {
@@ -220,7 +228,8 @@ void TraceFilesTest::answersToStandardOutput() {
     QCOMPARE(f.err, QByteArray());
     QCOMPARE(f.status, 0);
     // The whole transcript, then the answers after it.
-    QCOMPARE(toFile ? readAll(transcriptFile) : f.out, transcript + answersFile);
+    QCOMPARE(timeless(toFile ? readAll(transcriptFile) : f.out),
+             timeless(transcript + answersFile));
     if (toFile) {
         QCOMPARE(kindOf(transcriptFile), mode_t(S_IFREG));
     }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The bm-visualizer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "traceanswers.h"
 #include "traced.h"
 
 #include <QDir>
@@ -25,17 +26,6 @@ struct Quizzed {
 Quizzed quiz(const QByteArrayList &args, const QByteArray &answers) {
     const Traced t = trace(QByteArrayList{"--quiz"} + args, answers);
     return {t.status, QString::fromUtf8(t.out), QString::fromUtf8(t.err)};
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void write(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 const QString stepTwoQuestion = "Alignment 7: 'p' does not match 'e' at search position 7. How far "
@@ -388,17 +378,36 @@ void TraceQuizTest::answersCsv() {
     const Quizzed q = quiz({"--answers-csv", file.toUtf8(), workedInput, workedSearch},
                            "n\nseven\n7\n8\n9\n12\n1\n0\n");
     QCOMPARE(q.status, 0);
-    QCOMPARE(readAll(file),
-             QByteArray("number,question,answer,right_answer,right\r\n"
-                        "1,Will the search line be found in the input line? (y/n),n,y,false\r\n"
-                        "2,Alignment 0: 's' does not match 'e' at search position 7. How far does "
-                        "the search line move?,7,7,true\r\n"
-                        "3,Alignment 7: 'p' does not match 'e' at search position 7. How far does "
-                        "the search line move?,\"8, then 9\",2,false\r\n"
-                        "4,Alignment 9: 'i' does not match 'a' at search position 3. How far does "
-                        "the search line move?,12,3,true\r\n"
-                        "5,Alignment 12: 'x' does not match 'e' at search position 7. How far "
-                        "does the search line move?,\"1, then 0\",5,false\r\n"));
+    // Each question's number, words, answer, right answer and verdict, after the columns that
+    // say whose answers they are, and the total.
+    const auto records = readCsv(readAll(file).toStdString());
+    QVERIFY(records);
+    QList<QStringList> questions;
+    for (const std::vector<std::string> &record : *records) {
+        QStringList fields;
+        for (std::size_t i = 5; i < record.size(); ++i) {
+            fields.append(QString::fromStdString(record[i]));
+        }
+        questions.append(fields);
+    }
+    const QList<QStringList> expected{
+        {"number", "question", "answer", "right_answer", "right", "right_after_hint"},
+        {"1", "Will the search line be found in the input line? (y/n)", "n", "y", "false", "false"},
+        {"2",
+         "Alignment 0: 's' does not match 'e' at search position 7. How far does the search line "
+         "move?",
+         "7", "7", "true", "false"},
+        {"3", stepTwoQuestion, "8, then 9", "2", "false", "true"},
+        {"4",
+         "Alignment 9: 'i' does not match 'a' at search position 3. How far does the search line "
+         "move?",
+         "12", "3", "true", "false"},
+        {"5",
+         "Alignment 12: 'x' does not match 'e' at search position 7. How far does the search "
+         "line move?",
+         "1, then 0", "5", "false", "false"},
+        {"total", "score", "2", "5", "", "1"}};
+    QCOMPARE(questions, expected);
     // Only the file itself is left in its folder.
     QCOMPARE(QDir(dir.path()).entryList({"answers.csv*"}, QDir::Files | QDir::Hidden),
              QStringList{"answers.csv"});
@@ -428,7 +437,7 @@ void TraceQuizTest::answersCsvWithForceReplacesWhole() {
     QCOMPARE(readAll(file), QByteArray("old\n"));
 
     QCOMPARE(quiz(args, "y\n7\n9\n12\n17\n").status, 0);
-    QVERIFY(readAll(file).startsWith("number,question,answer,right_answer,right\r\n"));
+    QVERIFY(readAll(file).startsWith("student,input_line,search_line,seed,time,number,"));
     QCOMPARE(readAll(link), QByteArray("old\n"));
 }
 

@@ -6,8 +6,13 @@
 #include "accept.h"
 #include "checkphrases.h"
 #include "cp1251.h"
+#include "cp1251names.h"
+#include "describe.h"
 #include "picturefolder.h"
+#include "traceanswers.h"
+#include "traceexercise.h"
 #include "tracefile.h"
+#include "tracehandout.h"
 #include "traceoptions.h"
 #include "traceoutput.h"
 #include "tracequiz.h"
@@ -18,7 +23,11 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <chrono>
+#include <cstdint>
+#include <exception>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -28,6 +37,19 @@ struct Converted {
     std::string bytes;
     std::string error;
 };
+
+// A seed for --random when none is given, printed with the exercise so that it can be made
+// again.
+std::uint32_t drawnSeed() {
+    try {
+        std::random_device device;
+        return device();
+    } catch (const std::exception &) {
+        // No source of randomness on this system: the clock will do.
+        return static_cast<std::uint32_t>(
+            std::chrono::system_clock::now().time_since_epoch().count());
+    }
+}
 
 Converted toWindows1251(const char *name, const std::string &utf8) {
     const utf8::Decoded decoded = utf8::decode(utf8);
@@ -74,9 +96,35 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
     if (options.checkPhrases) {
         return checkPhrases(*options.checkPhrases, out, err);
     }
+    if (options.grade) {
+        std::ostringstream merged;
+        const std::vector<std::string> refused = gradeAnswers(options.lines, merged);
+        for (const std::string &why : refused) {
+            err << "bm-trace: " << why << '\n';
+        }
+        if (!refused.empty()) {
+            return 2;
+        }
+        out << merged.str();
+        return 0;
+    }
 
-    const Converted input = toWindows1251("INPUT", options.lines[0]);
-    const Converted search = toWindows1251("SEARCH", options.lines[1]);
+    Converted input;
+    Converted search;
+    // With --random, how the exercise is made again.
+    std::string exercise;
+    std::string seedText;
+    if (options.random) {
+        const std::uint32_t seed = options.seed ? *options.seed : drawnSeed();
+        seedText = std::to_string(seed);
+        const Exercise made = randomExercise(seed, options.cyrillic);
+        input.bytes = made.input;
+        search.bytes = made.search;
+        exercise = exerciseWords(seed, options.cyrillic);
+    } else {
+        input = toWindows1251("INPUT", options.lines[0]);
+        search = toWindows1251("SEARCH", options.lines[1]);
+    }
     for (const Converted *line : {&input, &search}) {
         if (!line->error.empty()) {
             err << "bm-trace: " << line->error << '\n';
@@ -115,6 +163,26 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
             return 1;
         }
     }
+    // The seed goes where a reader sees it without spoiling what a program reads: before a table
+    // or a quiz, as a comment in LaTeX, under a document's title, and on standard error beside a
+    // log or CSV.
+    if (!exercise.empty()) {
+        switch (options.format) {
+        case TraceFormat::Table:
+        case TraceFormat::Quiz:
+            out << exercise << "\n\n";
+            break;
+        case TraceFormat::Latex:
+            out << "% " << exercise << '\n';
+            break;
+        case TraceFormat::Log:
+        case TraceFormat::Csv:
+            err << "bm-trace: " << exercise << '\n';
+            break;
+        case TraceFormat::LatexDocument:
+            break;
+        }
+    }
     switch (options.format) {
     case TraceFormat::Log:
         writeLog(out, run);
@@ -124,6 +192,9 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
         break;
     case TraceFormat::Latex:
         writeLatex(out, run);
+        break;
+    case TraceFormat::LatexDocument:
+        writeLatexDocument(out, run, {options.worksheet, exercise});
         break;
     case TraceFormat::Table:
         writeTable(out, run, width);
@@ -139,8 +210,14 @@ int runTrace(const std::vector<std::string> &args, std::istream &in, std::ostrea
         if (options.answersCsv) {
             // The answers may go where the transcript goes (/dev/stdout): after all of it.
             out.flush();
+            const AnswersFile file{options.student.value_or(""),
+                                   toUtf8(cp1251::byteNames(), input.bytes),
+                                   toUtf8(cp1251::byteNames(), search.bytes),
+                                   seedText,
+                                   isoTimeNow(),
+                                   quiz.answers};
             if (const std::optional<std::string> failed =
-                    writeWhole(*options.answersCsv, answersCsv(quiz.answers))) {
+                    writeWhole(*options.answersCsv, answersCsv(file))) {
                 err << "bm-trace: " << *failed << '\n';
                 return 1;
             }

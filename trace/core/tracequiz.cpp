@@ -330,13 +330,3 @@ QuizResult Quiz::play() {
 QuizResult runQuiz(const TraceRun &run, std::istream &in, std::ostream &out, int width) {
     return Quiz(run, in, out, width).play();
 }
-
-std::string answersCsv(const std::vector<QuizAnswer> &answers) {
-    std::string text = "number,question,answer,right_answer,right\r\n";
-    int number = 0;
-    for (const QuizAnswer &a : answers) {
-        text += std::to_string(++number) + "," + csvField(a.question) + "," + csvField(a.answer) +
-                "," + csvField(a.expected) + "," + (a.right ? "true" : "false") + "\r\n";
-    }
-    return text;
-}

@@ -42,5 +42,3 @@ struct QuizResult {
 inline constexpr int badAnswersInARow = 50;
 QuizResult runQuiz(const TraceRun &run, std::istream &in, std::ostream &out, int width = 0);
 
-// The answers as CSV (RFC 4180): a header, then one record per question.
-std::string answersCsv(const std::vector<QuizAnswer> &answers);
