@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include <cmath>
-
 // Where the strips put their cells, characters and arrows, in pixels of the drawing surface:
 // the one description that the main window's strips and the browser edition both draw from.
 // Standard C++ only. Indexes count from 0, positions from 1; rectangles have exclusive right
@@ -46,25 +44,8 @@ inline constexpr Point firstText{8, 20};
 // The first arrow, 6 pixels right of its cell's left edge.
 inline constexpr int firstArrowX = 7;
 
-// The outline of the cell of the character at index i, filled inside.
-constexpr Rect cellRect(int index) {
-    return {cellPitch * index + firstCell.x, firstCell.y,
-            cellPitch * index + firstCell.x + cellSize.width, firstCell.y + cellSize.height};
-}
-
-// The top-left corner of that character's glyph, written on the cell's colour.
-constexpr Point textOrigin(int index) {
-    return {cellPitch * index + firstText.x, firstText.y};
-}
-
 // The character's size in points: 11 pixels high at 96 dots per inch.
 inline constexpr int cellFontPoints = 8;
-
-// The arrow above the cell at position p stands 6 pixels right of the cell's left edge, at the
-// top of its arrow strip.
-constexpr int arrowX(int position) {
-    return cellPitch * (position - 1) + firstArrowX;
-}
 
 // The drawing surfaces: the cell strips, and the arrow strips that lie over their top rows.
 inline constexpr Size cellStrip{1015, 40};
@@ -76,32 +57,37 @@ inline constexpr Rect cellBlank{0, 0, 1015, 40};
 // The same geometry in the device pixels of a screen of the given scale. Each of its lengths is
 // scaled once and rounded to whole device pixels, and the places are built from those lengths:
 // every cell has the same pitch, size, outline width and glyph place as every other, and every
-// arrow stands at the same place above its cell. At scale 1 it is the geometry above.
+// arrow stands at the same place above its cell. At scale 1 it is the geometry itself.
 class Scaled {
 public:
-    explicit Scaled(double scale) : scale(scale) {}
+    constexpr explicit Scaled(double scale) : scale(scale) {}
 
-    double factor() const { return scale; }
+    constexpr double factor() const { return scale; }
 
-    // A length of the geometry above, in device pixels; never below 1 for one that is not 0.
-    int length(int pixels) const {
-        const int scaled = int(std::lround(pixels * scale));
+    // A length of the geometry above, in device pixels, rounded to the nearest (lengths are
+    // never negative); never below 1 for one that is not 0.
+    constexpr int length(int pixels) const {
+        const int scaled = int(pixels * scale + 0.5);
         return pixels != 0 && scaled == 0 ? 1 : scaled;
     }
-    int pitch() const { return length(cellPitch); }
-    int outlineWidth() const { return length(cellOutlineWidth); }
+    constexpr int pitch() const { return length(cellPitch); }
+    constexpr int outlineWidth() const { return length(cellOutlineWidth); }
 
-    Rect cellRect(int index) const {
+    constexpr Rect cellRect(int index) const {
         const int left = pitch() * index + length(firstCell.x);
         const int top = length(firstCell.y);
         return {left, top, left + length(cellSize.width), top + length(cellSize.height)};
     }
-    Point textOrigin(int index) const {
+    constexpr Point textOrigin(int index) const {
         return {pitch() * index + length(firstText.x), length(firstText.y)};
     }
-    int arrowX(int position) const { return pitch() * (position - 1) + length(firstArrowX); }
-    Size size(Size atScale1) const { return {length(atScale1.width), length(atScale1.height)}; }
-    Rect rect(const Rect &atScale1) const {
+    constexpr int arrowX(int position) const {
+        return pitch() * (position - 1) + length(firstArrowX);
+    }
+    constexpr Size size(Size atScale1) const {
+        return {length(atScale1.width), length(atScale1.height)};
+    }
+    constexpr Rect rect(const Rect &atScale1) const {
         return {length(atScale1.left), length(atScale1.top), length(atScale1.right),
                 length(atScale1.bottom)};
     }
@@ -109,6 +95,22 @@ public:
 private:
     double scale;
 };
+
+// The outline of the cell of the character at index i, filled inside.
+constexpr Rect cellRect(int index) {
+    return Scaled(1).cellRect(index);
+}
+
+// The top-left corner of that character's glyph, written on the cell's colour.
+constexpr Point textOrigin(int index) {
+    return Scaled(1).textOrigin(index);
+}
+
+// The arrow above the cell at position p stands 6 pixels right of the cell's left edge, at the
+// top of its arrow strip.
+constexpr int arrowX(int position) {
+    return Scaled(1).arrowX(position);
+}
 
 // Where the strips lie in the panel that holds them, and how much of that panel the window
 // shows: the input strips, then the search strips below them.
